@@ -1,0 +1,28 @@
+# Compiler warnings and sanitizers for every target of the project.
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+if(VENTREX_WERROR)
+    add_compile_options(-Werror)
+endif()
+if(VENTREX_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# core/, sources/ and app/ are plain C++: refuse a Qt link there.
+function(ventrex_plain_library name)
+    add_library(${name} STATIC ${ARGN})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    set_target_properties(${name} PROPERTIES VENTREX_PLAIN ON)
+endfunction()
+
+function(ventrex_check_plain name)
+    get_target_property(libs ${name} LINK_LIBRARIES)
+    if(libs)
+        foreach(lib IN LISTS libs)
+            if(lib MATCHES "^Qt")
+                message(FATAL_ERROR "${name} must not link Qt (${lib})")
+            endif()
+        endforeach()
+    endif()
+endfunction()

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "core/LocaleFacts.h"
+#include "core/MainReading.h"
+
+namespace ventrex {
+
+inline constexpr std::string_view kBeaconFileName = "wxaprs.txt";
+
+// The seven field texts of the weather line, in its order.
+struct BeaconFields {
+    std::string direction;
+    std::string speed;
+    std::string gust;
+    std::string temperature;
+    std::string rain;
+    std::string humidity;
+    std::string pressure;
+};
+
+BeaconFields beaconFieldsOf(const MainReading& reading);
+
+// The month part: the locale's abbreviation; with DateStyle "US" the Dutch "mrt", "mei" and
+// "okt" become "Mar", "May" and "Oct".
+std::string monthPart(const std::tm& now, const LocaleFacts& locale, std::string_view dateStyle);
+// "Oct 21 2001 15:13": month part, day without leading zero, year, hh, separator, mm.
+std::string dateLine(const std::tm& now, const LocaleFacts& locale, std::string_view dateStyle);
+// "hh:mm" with the locale's time separator.
+std::string timeOfDay(const std::tm& now, const LocaleFacts& locale);
+// "/Ventrex-2.71"
+std::string beaconTrailer();
+// The fields joined with their letters; the pollers add the trailer, the manual save does not.
+std::string weatherLine(const BeaconFields& fields, bool withTrailer);
+// Date line, CR LF, weather line.
+std::string composeBeacon(const BeaconFields& fields, bool withTrailer, const std::tm& now,
+                          const LocaleFacts& locale, std::string_view dateStyle);
+
+// Why the beacon file could not be written; what() names the file and the reason.
+class BeaconWriteError : public std::runtime_error {
+public:
+    BeaconWriteError(const std::filesystem::path& file, const std::string& reason);
+    const std::filesystem::path& file() const { return m_file; }
+    const std::string& reason() const { return m_reason; }
+
+private:
+    std::filesystem::path m_file;
+    std::string m_reason;
+};
+
+// Writes the beacon text and CR LF as wxaprs.txt in the folder. The text goes to a temporary
+// file beside it that is then renamed over the old one, so the APRS client never reads half a
+// beacon and a full disk keeps the old beacon. A read-only wxaprs.txt or folder refuses the
+// write as it would for an ordinary user, also when we run as root.
+// Throws BeaconWriteError; the old file then stays as it was.
+void writeBeacon(const std::filesystem::path& folder, std::string_view beaconText);
+
+// The columns the manual read-back takes from the two lines.
+struct BeaconColumns {
+    std::string time;      // last five characters of line 1
+    std::string direction; // line 2, columns 1-3
+    std::string speed;     // 5-7
+    std::string gust;      // 9-11
+    std::string temperature; // 13-15
+    std::string rain;      // 25-27
+    std::string humidity;  // 29-30
+    std::string pressure;  // 32-36
+};
+
+BeaconColumns beaconColumns(std::string_view dateLine, std::string_view weatherLine);
+
+} // namespace ventrex

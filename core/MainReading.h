@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace ventrex {
+
+// The ten value boxes of the main window. After a completed poll the first seven hold exactly
+// the field texts of the beacon's weather line.
+struct MainReading {
+    std::string OTt;  // outside temperature, degrees Fahrenheit
+    std::string BRt;  // air pressure, tenths of a millibar
+    std::string WSt;  // wind speed, knots
+    std::string WGt;  // gust, knots
+    std::string WDt;  // wind direction, degrees
+    std::string OHt;  // outside humidity, percent
+    std::string RAv;  // rain of the day, hundredths of an inch
+    std::string Ottc; // outside temperature, Celsius (display only)
+    std::string WStk; // wind speed, km/h (display only)
+    std::string WGtk; // gust, km/h (display only)
+
+    bool operator==(const MainReading&) const = default;
+};
+
+} // namespace ventrex

@@ -1,0 +1,58 @@
+#include "platform/IniSettingsStore.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace ventrex {
+namespace {
+
+// The number of a file access failure, as the options window reports it.
+constexpr int kPathFileAccessError = 75;
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString keyPath(std::string_view section, std::string_view key) {
+    return qs(section) + QLatin1Char('/') + qs(key);
+}
+
+} // namespace
+
+QString IniSettingsStore::defaultFile(std::string_view application) {
+    const QString folder = qs(application).remove(QLatin1Char(' '));
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QLatin1Char('/') + folder + QStringLiteral("/settings.ini");
+}
+
+IniSettingsStore::IniSettingsStore(std::string_view application)
+    : IniSettingsStore(defaultFile(application)) {}
+
+IniSettingsStore::IniSettingsStore(const QString& file)
+    : m_settings(std::make_unique<QSettings>(file, QSettings::IniFormat)) {}
+
+IniSettingsStore::~IniSettingsStore() = default;
+
+QString IniSettingsStore::fileName() const { return m_settings->fileName(); }
+
+std::string IniSettingsStore::read(std::string_view section, std::string_view key) const {
+    const QVariant value = m_settings->value(keyPath(section, key));
+    // A hand-edited list ("a, b") reads as a string list; keep it as the text it was.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", ")).toStdString();
+    return value.toString().toStdString();
+}
+
+void IniSettingsStore::write(std::string_view section, std::string_view key,
+                             std::string_view text) {
+    m_settings->setValue(keyPath(section, key), qs(text));
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError)
+        throw StoreError(kPathFileAccessError,
+                         "Cannot write the settings file " + fileName().toStdString());
+}
+
+} // namespace ventrex

@@ -1,0 +1,12 @@
+#include "platform/SystemClock.h"
+
+namespace ventrex {
+
+std::tm SystemClock::now() const {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local;
+}
+
+} // namespace ventrex

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sources/PollContext.h"
+
+namespace ventrex {
+
+inline constexpr std::string_view kNoDownloadFileMessage = "No Download.txt file ? ";
+
+// What one pass over a download file yields: the number of lines, the rain of the records
+// since the last one stamped with the rain reset time (in the file's unit), and the start of
+// the last line (as far as any field reaches).
+struct DavisScan {
+    long long lineCount = 0;
+    double rainSum = 0.0;
+    std::string lastLine;
+};
+
+// Reads the file once with a fixed buffer, so memory does not grow with the file or its lines.
+// nullopt when the file cannot be opened or read.
+std::optional<DavisScan> scanDavisFile(const std::filesystem::path& file,
+                                       std::string_view rainReset);
+
+// The compass letters of the file in degrees; nullopt for letters not in the table.
+std::optional<int> compassDegrees(std::string_view lowerCaseLetters);
+
+// One poll of the Davis download file named by DavisFile: the values of the last record and
+// the day's rain into the seven beacon boxes, the beacon file, and the time of the poll.
+void ReadDavisFile(PollContext& context);
+
+} // namespace ventrex

@@ -1,0 +1,54 @@
+#include "tests/support/AprsDecoder.h"
+
+#include <cstdio>
+#include <regex>
+#include <stdexcept>
+
+#include "tests/support/TempDir.h"
+
+namespace ventrex::test {
+namespace {
+
+std::optional<double> field(const std::string& text, const std::string& pattern) {
+    std::smatch match;
+    if (std::regex_search(text, match, std::regex(pattern)))
+        return std::stod(match[1].str());
+    return std::nullopt;
+}
+
+} // namespace
+
+AprsWeather decodeAprs(const std::string& weatherLine) {
+    TempDir dir;
+    const auto input = dir / "packet.txt";
+    writeFile(input, "N0CALL>APRS:!4903.50N/07201.75W_" + weatherLine + "\n");
+    const std::string command =
+        std::string(VENTREX_DECODE_APRS) + " < '" + input.string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        throw std::runtime_error("cannot run decode_aprs");
+    std::string output;
+    char buffer[4096];
+    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, got);
+    pclose(pipe);
+    // Drop the terminal colour sequences.
+    output = std::regex_replace(output, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
+
+    AprsWeather w;
+    std::smatch line;
+    if (std::regex_search(output, line, std::regex("(wind [^\n]*)")))
+        w.raw = line[1].str();
+    else if (std::regex_search(output, line, std::regex("\n([^\n]*temperature[^\n]*)")))
+        w.raw = line[1].str();
+    w.windMph = field(w.raw, R"(wind (-?[0-9.]+) mph)");
+    w.direction = field(w.raw, R"(direction (-?[0-9.]+))");
+    w.gustMph = field(w.raw, R"(gust (-?[0-9.]+))");
+    w.temperatureF = field(w.raw, R"(temperature (-?[0-9.]+))");
+    w.rainSinceMidnightIn = field(w.raw, R"(rain (-?[0-9.]+) in since midnight)");
+    w.humidity = field(w.raw, R"(humidity (-?[0-9.]+))");
+    w.barometerInHg = field(w.raw, R"(barometer (-?[0-9.]+))");
+    return w;
+}
+
+} // namespace ventrex::test

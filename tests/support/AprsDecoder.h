@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ventrex::test {
+
+// A weather report as Dire Wolf's decode_aprs reads it, in its units.
+struct AprsWeather {
+    std::optional<double> windMph;
+    std::optional<double> direction;
+    std::optional<double> gustMph;
+    std::optional<double> temperatureF;
+    std::optional<double> rainSinceMidnightIn;
+    std::optional<double> humidity;
+    std::optional<double> barometerInHg;
+    std::string raw; // the decoder's weather line
+};
+
+// Decodes the weather line wrapped as a position report with weather (N0CALL>APRS:!..._line).
+AprsWeather decodeAprs(const std::string& weatherLine);
+
+// 1 knot in mph, as the decoder converts the wind speed.
+inline constexpr double kMphPerKnot = 1.15077945;
+// Tenths of a millibar as the decoder's inches of mercury.
+inline double tenthsMbToInHg(double tenths) { return tenths / 10.0 * 0.0295299830714; }
+
+} // namespace ventrex::test

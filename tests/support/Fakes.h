@@ -1,0 +1,57 @@
+#pragma once
+
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Clock.h"
+#include "core/LocaleFacts.h"
+#include "core/Messages.h"
+#include "core/SettingsStore.h"
+
+namespace ventrex::test {
+
+inline std::tm makeTime(int year, int month, int day, int hour, int minute) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    return tm;
+}
+
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(std::tm time = makeTime(2001, 10, 21, 15, 13)) : time(time) {}
+    std::tm now() const override { return time; }
+    std::tm time;
+};
+
+class RecordingMessages : public Messages {
+public:
+    void showMessage(const std::string& text) override { shown.push_back(text); }
+    std::vector<std::string> shown;
+};
+
+// A settings store in memory; `failAtKey` makes the write of that key fail.
+class MemoryStore : public SettingsStore {
+public:
+    std::string read(std::string_view section, std::string_view key) const override {
+        if (failReads)
+            throw StoreError(75, "read failed");
+        const auto it = texts.find(std::string(section) + "/" + std::string(key));
+        return it == texts.end() ? std::string() : it->second;
+    }
+    void write(std::string_view section, std::string_view key, std::string_view text) override {
+        if (std::string(key) == failAtKey)
+            throw StoreError(75, "write failed");
+        texts[std::string(section) + "/" + std::string(key)] = std::string(text);
+    }
+    std::map<std::string, std::string> texts;
+    std::string failAtKey;
+    bool failReads = false;
+};
+
+} // namespace ventrex::test
