@@ -9,6 +9,8 @@ class Messages {
 public:
     virtual ~Messages() = default;
     virtual void showMessage(const std::string& text) = 0;
+    // True while a message box (or another modal notice of a poll) is still open.
+    virtual bool isShowingMessage() const { return false; }
 };
 
 } // namespace ventrex

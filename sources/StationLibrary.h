@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace ventrex {
+
+// The twelve operations of the Monitor II station library, with its argument and result types.
+// Units: degrees Fahrenheit, inches of mercury, knots, degrees, percent; the daily rain in the
+// measure that (rain x 10 / rain calibration x 100) turns into hundredths of an inch.
+// GetOutsideTemp reports failures as values below -100: -101 port error, -102 memory error,
+// -103 port already open, anything else below -100 another failure.
+class StationLibrary {
+public:
+    virtual ~StationLibrary() = default;
+    virtual void OpenCommPort(std::int16_t port, std::int32_t baud) = 0;
+    virtual float GetOutsideTemp() = 0;
+    virtual float GetBarometer() = 0;
+    virtual float GetWindSpeed() = 0;
+    virtual float GetHiWindSpeed() = 0;
+    virtual std::int16_t GetWindDirection() = 0;
+    virtual float GetDailyRain() = 0;
+    virtual std::int16_t GetRainCal() = 0;
+    virtual std::int16_t GetOutsideHumidity() = 0;
+    virtual void CloseCommPort() = 0;
+    virtual void ClearHiWindSpeed() = 0;
+    virtual void ClearDailyRain() = 0;
+};
+
+// Loads the station library on first use.
+class StationLibraryLoader {
+public:
+    virtual ~StationLibraryLoader() = default;
+    // The library, or nullptr when its file is missing, does not load or lacks an operation.
+    virtual StationLibrary* library() = 0;
+};
+
+// The library notice window: tells the user that the station library is needed and where to
+// get it. Modal; never open twice at once.
+class LibraryNotice {
+public:
+    virtual ~LibraryNotice() = default;
+    virtual void showLibraryNotice() = 0;
+};
+
+} // namespace ventrex
