@@ -24,7 +24,7 @@ inline std::tm makeTime(int year, int month, int day, int hour, int minute) {
 
 class FixedClock : public Clock {
 public:
-    explicit FixedClock(std::tm time = makeTime(2001, 10, 21, 15, 13)) : time(time) {}
+    explicit FixedClock(std::tm at = makeTime(2001, 10, 21, 15, 13)) : time(at) {}
     std::tm now() const override { return time; }
     std::tm time;
 };
