@@ -79,7 +79,11 @@ std::string CLocaleFacts::monthAbbreviation(int month) const {
 }
 
 std::string CLocaleFacts::timeSeparator() const {
-    return timeSeparatorOfFormat(nl_langinfo_l(T_FMT, m_locale));
+    std::string format = nl_langinfo_l(T_FMT, m_locale);
+    // en_US writes its time as "%r", the 12-hour format; its separator is the one to use.
+    if (const auto r = format.find("%r"); r != std::string::npos)
+        format.replace(r, 2, nl_langinfo_l(T_FMT_AMPM, m_locale));
+    return timeSeparatorOfFormat(format);
 }
 
 char CLocaleFacts::decimalSeparator() const {
