@@ -1,1 +1,341 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <random>
+
+#include "core/Beacon.h"
+#include "platform/CLocaleFacts.h"
+#include "sources/DavisFileReader.h"
+#include "tests/support/AprsDecoder.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/RecordingPollView.h"
+#include "tests/support/TempDir.h"
+
+namespace ventrex {
+namespace {
+
+constexpr const char* kHeader1 =
+    "                  Temp     Hi    Low   Out    Dew  Wind  Wind   Wind    Hi   Hi   Wind   "
+    "Heat    THW";
+constexpr const char* kHeader2 =
+    "  Date    Time     Out   Temp   Temp   Hum    Pt. Speed   Dir    Run Speed  Dir  Chill  "
+    "Index  Index  Bar  Rain";
+
+// One record with each value right-aligned in its columns.
+struct Record {
+    std::string time = "15:00";
+    std::string temperature = "21.5";
+    std::string humidity = "87";
+    std::string speed = "5.0";
+    std::string gust = "12.0";
+    std::string direction = "SW";
+    std::string rain = "0.00";
+    std::string barometer = "1013.2";
+
+    std::string line() const {
+        std::string l(97, ' ');
+        l.replace(0, 8, "10/21/01");
+        put(l, 12, 16, time);
+        put(l, 24, 31, temperature);
+        put(l, 55, 56, humidity);
+        put(l, 65, 69, speed);
+        put(l, 72, 76, gust);
+        put(l, 80, 82, direction);
+        put(l, 84, 89, rain);
+        put(l, 90, 97, barometer);
+        return l;
+    }
+
+    static void put(std::string& l, std::size_t first, std::size_t last, const std::string& v) {
+        const std::size_t width = last - first + 1;
+        const std::string field = v.size() >= width ? v.substr(0, width)
+                                                    : std::string(width - v.size(), ' ') + v;
+        l.replace(first - 1, width, field);
+    }
+};
+
+std::string downloadFile(const std::vector<Record>& records, const char* eol = "\r\n") {
+    std::string text = std::string(kHeader1) + eol + kHeader2 + eol;
+    for (const auto& r : records)
+        text += r.line() + eol;
+    return text;
+}
+
+class DavisFilePoll : public testing::Test {
+protected:
+    DavisFilePoll() {
+        state.startDir = dir.path();
+        auto& s = state.settings;
+        s.set(Setting::DavisFile, (dir / "download.txt").string());
+        s.set(Setting::RainReset, "06:00");
+        s.set(Setting::WindUnits, "Knots");
+        s.set(Setting::RainUnits, "mm");
+        s.set(Setting::TempUnits, "Celsius");
+        s.set(Setting::BaroUnits, "mb");
+        s.set(Setting::DateStyle, "SYS");
+    }
+
+    void poll() { ReadDavisFile(context); }
+    void pollFile(const std::string& contents) {
+        test::writeFile(dir / "download.txt", contents);
+        poll();
+    }
+    std::string beacon() const { return test::readFile(dir / "wxaprs.txt"); }
+    std::string weatherLine() const {
+        const std::string b = beacon();
+        const auto start = b.find("\r\n") + 2;
+        return b.substr(start, b.size() - start - 2);
+    }
+
+    test::TempDir dir;
+    State state;
+    test::FixedClock clock;
+    CLocaleFacts locale{"en_US.UTF-8"};
+    test::RecordingMessages messages;
+    test::RecordingPollView view;
+    PollContext context{state, clock, locale, messages, view};
+};
+
+TEST_F(DavisFilePoll, WritesTheBeaconOfTheLastRecord) {
+    Record r;
+    r.temperature = "15.0";
+    r.speed = "5";
+    r.gust = "12";
+    r.direction = "SW";
+    r.rain = "0.5";
+    r.humidity = "87";
+    r.barometer = "1013.2";
+    pollFile(downloadFile({Record{}, r}));
+
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(beacon(),
+              "Oct 21 2001 15:13\r\n225/005g012t059r000p000P002h87b10132/Ventrex-2.71\r\n");
+    EXPECT_EQ(state.beaconText + "\r\n", beacon());
+    EXPECT_EQ(view.lastUpdate, "15:13");
+    EXPECT_EQ(view.readingShown, 1);
+    const MainReading& m = state.reading;
+    EXPECT_EQ(m.WDt, "225");
+    EXPECT_EQ(m.OTt, "059");
+    EXPECT_EQ(m.RAv, "002"); // 0.5 mm: 4 x 0.5 = 2
+    EXPECT_EQ(m.Ottc, "");   // the display-only boxes are not touched
+
+    const auto w = test::decodeAprs(weatherLine());
+    EXPECT_EQ(w.direction, 225);
+    EXPECT_NEAR(w.windMph.value_or(-1), 5 * test::kMphPerKnot, 0.06);
+    EXPECT_EQ(w.gustMph, 12);
+    EXPECT_EQ(w.temperatureF, 59);
+    EXPECT_EQ(w.rainSinceMidnightIn, 0.02);
+    EXPECT_EQ(w.humidity, 87);
+    EXPECT_NEAR(w.barometerInHg.value_or(0), test::tenthsMbToInHg(10132), 0.006);
+}
+
+TEST_F(DavisFilePoll, ManualModeOrNoFileTouchesNothing) {
+    test::writeFile(dir / "download.txt", downloadFile({Record{}}));
+    state.reading.OTt = "old";
+    state.settings.set(Setting::ManualOnly, "1");
+    poll();
+    state.settings.set(Setting::ManualOnly, "0");
+    state.settings.set(Setting::DavisFile, "");
+    poll();
+    EXPECT_FALSE(std::filesystem::exists(dir / "wxaprs.txt"));
+    EXPECT_EQ(state.reading.OTt, "old");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(view.lastUpdate.empty());
+}
+
+TEST_F(DavisFilePoll, RainSumsFromTheLastRecordAtTheResetTime) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> records; // time, rain
+        const char* rainReset;
+        const char* expected;
+    } cases[] = {
+        {"from 06:00 on", {{"05:30", "1.0"}, {"06:00", "0.5"}, {"06:30", "0.25"}}, "06:00", "003"},
+        {"blank hour digit", {{"05:30", "1.0"}, {" 6:00", "0.5"}, {" 6:30", "0.25"}}, "06:00",
+         "003"},
+        {"no reset record", {{"05:30", "1.0"}, {"06:30", "0.5"}}, "06:00", "006"},
+        {"last reset counts", {{"06:00", "5"}, {"07:00", "1"}, {"06:00", "0.5"}}, "06:00", "002"},
+        {"to 999 at most", {{"06:00", "300"}}, "06:00", "999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Record> records;
+        for (const auto& [time, rain] : c.records) {
+            Record r;
+            r.time = time;
+            r.rain = rain;
+            records.push_back(r);
+        }
+        state.settings.set(Setting::RainReset, c.rainReset);
+        pollFile(downloadFile(records));
+        EXPECT_EQ(state.reading.RAv, c.expected);
+    }
+}
+
+TEST_F(DavisFilePoll, InchesOfRainBecomeMillimetresFirst) {
+    state.settings.set(Setting::RainUnits, "in");
+    Record r;
+    r.rain = "0.10";
+    pollFile(downloadFile({r}));
+    EXPECT_EQ(state.reading.RAv, "010"); // 2.54 mm, 4 x 2.54 = 10.16
+}
+
+struct UnitCase {
+    Setting setting;
+    const char* unit;
+    std::string Record::*field;
+    const char* value;
+    std::string MainReading::*box;
+    const char* expected;
+};
+
+TEST_F(DavisFilePoll, UnitConversions) {
+    const UnitCase cases[] = {
+        {Setting::TempUnits, "Celsius", &Record::temperature, "21.5", &MainReading::OTt, "071"},
+        {Setting::TempUnits, "Fahrenheit", &Record::temperature, "70.5", &MainReading::OTt, "070"},
+        {Setting::TempUnits, "Fahrenheit", &Record::temperature, "71.5", &MainReading::OTt, "072"},
+        {Setting::TempUnits, "Fahrenheit", &Record::temperature, "-5", &MainReading::OTt, "-05"},
+        {Setting::TempUnits, "Fahrenheit", &Record::temperature, "-13", &MainReading::OTt, "-13"},
+        {Setting::TempUnits, "Celsius", &Record::temperature, "-20.6", &MainReading::OTt, "-05"},
+        {Setting::TempUnits, "Kelvin", &Record::temperature, "300", &MainReading::OTt, "000"},
+        {Setting::BaroUnits, "in", &Record::barometer, "29.92", &MainReading::BRt, "10133"},
+        {Setting::BaroUnits, "in", &Record::barometer, "30.00", &MainReading::BRt, "10160"},
+        {Setting::BaroUnits, "mb", &Record::barometer, "998.7", &MainReading::BRt, "09987"},
+        {Setting::BaroUnits, "mb", &Record::barometer, "1013.0", &MainReading::BRt, "10130"},
+        {Setting::BaroUnits, "hPa", &Record::barometer, "1013.25", &MainReading::BRt, "10132"},
+        {Setting::BaroUnits, "mm", &Record::barometer, "760.0", &MainReading::BRt, "10133"},
+        {Setting::BaroUnits, "mm", &Record::barometer, "745.0", &MainReading::BRt, "09933"},
+        {Setting::BaroUnits, "psi", &Record::barometer, "1013.2", &MainReading::BRt, "10132"},
+        {Setting::WindUnits, "m/s", &Record::speed, "5.0", &MainReading::WSt, "010"},
+        {Setting::WindUnits, "km/hr", &Record::speed, "18.0", &MainReading::WSt, "010"},
+        {Setting::WindUnits, "mph", &Record::speed, "10", &MainReading::WSt, "009"},
+        {Setting::WindUnits, "mph", &Record::gust, "23", &MainReading::WGt, "020"},
+        {Setting::WindUnits, "Knots", &Record::gust, "12.5", &MainReading::WGt, "012"},
+        {Setting::WindUnits, "knots", &Record::speed, "7", &MainReading::WSt, "007"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + c.value);
+        Record r;
+        r.*c.field = c.value;
+        for (const char decSep : {'.', ','}) {
+            state.decSep = decSep;
+            state.settings.set(c.setting, c.unit);
+            pollFile(downloadFile({r}));
+            EXPECT_EQ(state.reading.*c.box, c.expected);
+        }
+        state.settings.set(Setting::TempUnits, "Celsius");
+        state.settings.set(Setting::BaroUnits, "mb");
+        state.settings.set(Setting::WindUnits, "Knots");
+    }
+}
+
+TEST_F(DavisFilePoll, DirectionLettersAndHumidity) {
+    const struct {
+        const char* direction;
+        const char* humidity;
+        const char* WDt;
+        const char* OHt;
+    } cases[] = {
+        {"NW", "87", "315", "87"}, {"N", "5", "000", "05"},   {"nnw", "100", "337", "00"},
+        {"ENE", " ", "067", ".."}, {"---", "45", "...", "45"}, {"X", "--", "...", ".."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.direction);
+        Record r;
+        r.direction = c.direction;
+        r.humidity = c.humidity;
+        std::string line = r.line();
+        if (std::string(c.humidity) == "100")
+            line.replace(53, 3, "100"); // a humidity of 100 fills columns 54-56
+        test::writeFile(dir / "download.txt",
+                        std::string(kHeader1) + "\r\n" + kHeader2 + "\r\n" + line + "\r\n");
+        poll();
+        EXPECT_EQ(state.reading.WDt, c.WDt);
+        EXPECT_EQ(state.reading.OHt, c.OHt);
+        const auto w = test::decodeAprs(weatherLine());
+        EXPECT_EQ(w.temperatureF, 71); // later fields stay in place
+    }
+}
+
+TEST_F(DavisFilePoll, LineEndsOfEveryKindReadAlike) {
+    Record r;
+    r.rain = "0.5";
+    for (const char* eol : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(eol)));
+        pollFile(downloadFile({r, r}, eol));
+        EXPECT_EQ(state.reading.RAv, "004");
+        EXPECT_EQ(state.reading.WDt, "225");
+    }
+    std::string noFinalLineEnd = downloadFile({r, r});
+    noFinalLineEnd.resize(noFinalLineEnd.size() - 2);
+    pollFile(noFinalLineEnd);
+    EXPECT_EQ(state.reading.RAv, "004");
+}
+
+TEST_F(DavisFilePoll, FilesWithoutRecordsKeepTheOldBeacon) {
+    test::writeFile(dir / "wxaprs.txt", "old\r\n");
+    state.reading.RAv = "old";
+    const std::string headersOnly = std::string(kHeader1) + "\r\n" + kHeader2 + "\r\n";
+    for (const std::string& contents : {std::string(), headersOnly, std::string(kHeader1)}) {
+        messages.shown.clear();
+        pollFile(contents);
+        EXPECT_THAT(messages.shown,
+                    testing::ElementsAre("No records in " + (dir / "download.txt").string()));
+        EXPECT_EQ(beacon(), "old\r\n");
+        EXPECT_EQ(state.reading.RAv, "old");
+    }
+}
+
+TEST_F(DavisFilePoll, AFileThatCannotBeReadShowsTheMessageEveryPoll) {
+    test::writeFile(dir / "wxaprs.txt", "old\r\n");
+    std::filesystem::create_directory(dir / "folder");
+    for (const auto& file : {dir / "missing.txt", dir / "folder"}) {
+        SCOPED_TRACE(file.string());
+        messages.shown.clear();
+        state.settings.set(Setting::DavisFile, file.string());
+        poll();
+        poll();
+        EXPECT_THAT(messages.shown,
+                    testing::ElementsAre("No Download.txt file ? ", "No Download.txt file ? "));
+        EXPECT_EQ(beacon(), "old\r\n");
+        EXPECT_TRUE(view.lastUpdate.empty());
+    }
+}
+
+TEST_F(DavisFilePoll, ABeaconThatCannotBeWrittenIsReportedAndThePollEnds) {
+    test::writeFile(dir / "wxaprs.txt", "old\r\n");
+    chmod((dir / "wxaprs.txt").c_str(), 0444);
+    Record r;
+    r.temperature = "0";
+    pollFile(downloadFile({r}));
+    EXPECT_THAT(messages.shown, testing::ElementsAre("Cannot write the beacon file " +
+                                                     (dir / "wxaprs.txt").string() +
+                                                     ": Permission denied"));
+    EXPECT_EQ(beacon(), "old\r\n");
+    EXPECT_EQ(state.reading.OTt, "032"); // the boxes already hold the new values
+    EXPECT_NE(state.beaconText.find("t032"), std::string::npos);
+    EXPECT_TRUE(view.lastUpdate.empty());
+}
+
+TEST_F(DavisFilePoll, StrangeFilesNeverBreakThePoll) {
+    std::mt19937 random(7);
+    std::string binary(100000, '\0');
+    for (auto& c : binary)
+        c = static_cast<char>(random());
+    std::string longLines = downloadFile({Record{}});
+    longLines += std::string(2'000'000, '7') + "\r\n" + Record{}.line() + std::string(500000, ' ');
+
+    for (const std::string& contents : {binary, longLines}) {
+        messages.shown.clear();
+        pollFile(contents);
+        EXPECT_TRUE(messages.shown.empty());
+        const std::string line = weatherLine();
+        EXPECT_EQ(line.size(), 49u) << line; // every field keeps its width
+    }
+    EXPECT_EQ(state.reading.OTt, "071");
+}
+
+} // namespace
+} // namespace ventrex
