@@ -3,6 +3,10 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-con
 if(VENTREX_WERROR)
     add_compile_options(-Werror)
 endif()
+if(VENTREX_FUZZ)
+    # Coverage for the fuzz targets in every library they link.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 if(VENTREX_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                         -fno-omit-frame-pointer)

@@ -1,0 +1,91 @@
+// Polls a download file made of the fuzzer's bytes and checks that the beacon it writes keeps
+// every field at its width.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/Beacon.h"
+#include "sources/DavisFileReader.h"
+
+using namespace ventrex;
+
+namespace {
+
+class NoMessages : public Messages {
+public:
+    void showMessage(const std::string&) override {}
+};
+
+class NoView : public PollView {
+public:
+    void showReading() override {}
+    void setProgress(int) override {}
+    void setProgressVisible(bool) override {}
+    void setLastUpdate(const std::string&) override {}
+};
+
+class Fixed : public Clock {
+public:
+    std::tm now() const override {
+        std::tm tm{};
+        tm.tm_year = 101;
+        tm.tm_mon = 9;
+        tm.tm_mday = 21;
+        return tm;
+    }
+};
+
+class English : public LocaleFacts {
+public:
+    std::string monthAbbreviation(int) const override { return "Oct"; }
+    std::string timeSeparator() const override { return ":"; }
+    char decimalSeparator() const override { return '.'; }
+};
+
+const std::filesystem::path& folder() {
+    static const std::filesystem::path path = [] {
+        auto p = std::filesystem::temp_directory_path() / ("ventrex-fuzz-" + std::to_string(getpid()));
+        std::filesystem::create_directories(p);
+        return p;
+    }();
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto file = folder() / "download.txt";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    State state;
+    state.startDir = folder();
+    const char* units[][4] = {{"Knots", "mm", "Celsius", "mb"},
+                              {"mph", "in", "Fahrenheit", "in"},
+                              {"m/s", "mm", "Celsius", "mm"},
+                              {"km/hr", "in", "Celsius", "hPa"}};
+    const auto* u = units[size % 4];
+    state.settings.set(Setting::DavisFile, file.string());
+    state.settings.set(Setting::RainReset, "06:00");
+    state.settings.set(Setting::WindUnits, u[0]);
+    state.settings.set(Setting::RainUnits, u[1]);
+    state.settings.set(Setting::TempUnits, u[2]);
+    state.settings.set(Setting::BaroUnits, u[3]);
+    Fixed clock;
+    English locale;
+    NoMessages messages;
+    NoView view;
+    PollContext context{state, clock, locale, messages, view};
+    ReadDavisFile(context);
+    if (!state.beaconText.empty()) {
+        const auto line = state.beaconText.substr(state.beaconText.find("\r\n") + 2);
+        if (line.size() != 49)
+            std::abort(); // a field lost its width
+    }
+    return 0;
+}
