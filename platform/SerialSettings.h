@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace ventrex {
+
+// The line settings of a serial port as the settings text gives them
+// ("baud=2400 parity=N data=8 stop=1").
+struct SerialSettings {
+    int baud = 0;
+    char parity = 'N'; // 'N', 'E' or 'O'
+    int dataBits = 8;  // 5 to 8
+    int stopBits = 1;  // 1 or 2
+
+    bool operator==(const SerialSettings&) const = default;
+};
+
+// Reads "key=value" words separated by blanks; keys and the parity letter in either case.
+// baud is required and must be a rate the terminal driver supports; parity, data and stop
+// default to N, 8 and 1 when absent. An unknown key, a repeated key or a bad value gives
+// nullopt, so a port is never opened with settings other than those asked for.
+std::optional<SerialSettings> parseSerialSettings(std::string_view text);
+
+// The number N of a port name "Com<N>" (any case, N from 1), or nullopt.
+std::optional<int> parsePortName(std::string_view name);
+
+} // namespace ventrex
