@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ventrex {
+
+// What a station branch hands to the common normalisation: the texts as the station gave them.
+// A value the station did not send (a missing sensor) is nullopt and becomes dots in the beacon.
+struct RawReading {
+    std::optional<std::string> temperature;   // degrees Fahrenheit, locale text
+    std::optional<std::string> barometer;     // inches of mercury, locale text
+    std::optional<std::string> windSpeed;     // knots, read by its prefix number
+    std::optional<std::string> gust;          // knots, read by its prefix number
+    std::optional<std::string> windDirection; // degrees
+    std::optional<std::string> humidity;      // percent
+    std::optional<std::string> dailyRain;     // the box text RAv before the rain conversion
+    double rainCalibration = 100;             // divisor of the rain conversion
+};
+
+} // namespace ventrex

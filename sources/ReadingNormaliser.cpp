@@ -1,0 +1,101 @@
+#include "sources/ReadingNormaliser.h"
+
+#include "core/BeaconFields.h"
+#include "core/ValueText.h"
+
+namespace ventrex {
+namespace {
+
+// The program's km/h per knot, as everywhere else in it.
+constexpr double kKmhPerKnot = 1.853;
+
+double localeNumberOf(const std::string& text, char decSep) {
+    const auto number = localeNumber(text, decSep);
+    if (!number)
+        throw ValueError("Type mismatch");
+    return *number;
+}
+
+std::string wholeKmh(double knots, char decSep) {
+    return localeText(roundEven(knots * kKmhPerKnot, 0), decSep);
+}
+
+// The digits of the pressure without its separator: "1013.3" gives "10133".
+std::string tenthsDigits(const std::string& pattern, char decSep) {
+    const auto sep = pattern.find(decSep);
+    if (sep == std::string::npos)
+        return pattern;
+    return pattern.substr(0, sep) + pattern.substr(sep + 1, 1);
+}
+
+} // namespace
+
+void normaliseReading(const RawReading& raw, char decSep, MainReading& boxes) {
+    boxes.RAv = raw.dailyRain ? *raw.dailyRain : "...";
+
+    if (raw.gust) {
+        const double gust = prefixNumber(*raw.gust);
+        boxes.WGt = speedField(roundEven(gust, 0));
+        boxes.WGtk = wholeKmh(gust, decSep);
+    } else {
+        boxes.WGt = "...";
+        boxes.WGtk.clear();
+    }
+
+    if (raw.temperature) {
+        boxes.OTt = *raw.temperature;
+        boxes.Ottc = digitPattern((localeNumberOf(boxes.OTt, decSep) - 32) * 5 / 9, "00", decSep);
+    } else {
+        boxes.OTt = "...";
+        boxes.Ottc.clear();
+    }
+
+    boxes.BRt = raw.barometer ? *raw.barometer : ".....";
+
+    if (raw.windSpeed) {
+        const double speed = prefixNumber(*raw.windSpeed);
+        boxes.WSt = speedField(roundEven(speed, 0));
+        boxes.WStk = wholeKmh(speed, decSep);
+    } else {
+        boxes.WSt = "...";
+        boxes.WStk.clear();
+    }
+
+    boxes.WDt = raw.windDirection ? directionField(prefixNumber(*raw.windDirection))
+                                  : std::string(kUnknownDirection);
+
+    boxes.OHt = raw.humidity ? humidityField(localeNumberOf(*raw.humidity, decSep))
+                             : std::string(kUnknownHumidity);
+}
+
+void finishReading(const RawReading& raw, char decSep, MainReading& boxes) {
+    const bool comma = decSep == ',';
+
+    if (raw.dailyRain) {
+        if (raw.rainCalibration == 0)
+            throw ValueError("Division by zero");
+        const double rain = comma ? localeNumberOf(boxes.RAv, decSep) : prefixNumber(boxes.RAv);
+        const double hundredths = rain * 10 / raw.rainCalibration * 100;
+        // The "," finish rounds only in its digit pattern, halves away from zero.
+        boxes.RAv = rainField(comma ? prefixNumber(digitPattern(hundredths, "000", decSep))
+                                    : roundEven(hundredths, 0));
+    }
+
+    if (raw.barometer) {
+        const double inches = comma ? localeNumberOf(boxes.BRt, decSep) : prefixNumber(boxes.BRt);
+        const std::string millibars = digitPattern(inches * 25.4 / 750 * 1000, "0000.0", decSep);
+        boxes.BRt = pressureField(tenthsDigits(millibars, decSep));
+    }
+
+    if (raw.temperature) {
+        if (comma) {
+            // Whole degrees by cutting at the separator: 72,5 and 73,5 both give 72 and 73.
+            const std::string whole = boxes.OTt.substr(0, boxes.OTt.find(','));
+            boxes.OTt = temperatureField(prefixNumber(whole));
+        } else {
+            boxes.OTt = temperatureField(roundEven(prefixNumber(boxes.OTt), 0));
+        }
+    }
+}
+
+} // namespace ventrex

@@ -1,0 +1,141 @@
+#include "sources/StationPoll.h"
+
+#include <cmath>
+
+#include "core/Beacon.h"
+#include "core/ValueText.h"
+#include "sources/ReadingNormaliser.h"
+
+namespace ventrex {
+namespace {
+
+template <typename Int> Int wholeNumber(double value) {
+    const double rounded = roundEven(value, 0);
+    if (!(rounded >= std::numeric_limits<Int>::min() && rounded <= std::numeric_limits<Int>::max()))
+        throw ValueError("Overflow");
+    return static_cast<Int>(rounded);
+}
+
+} // namespace
+
+std::string temperatureFailureMessage(float value, char decSep) {
+    if (value == -101)
+        return std::string(kComPortErrorMessage);
+    if (value == -102)
+        return std::string(kMemoryErrorMessage);
+    if (value == -103)
+        return std::string(kComPortOpenMessage);
+    return std::string(kCommunicationErrorMessage) + localeText(value, decSep, kSingleDigits);
+}
+
+void openStation(StationLibrary& library, const Settings& settings) {
+    library.OpenCommPort(wholeNumber<std::int16_t>(settings.number(Setting::ComPort)),
+                         wholeNumber<std::int32_t>(settings.number(Setting::Baud)));
+}
+
+StationPoll::StationPoll(PollContext context, StationLibraryLoader& loader, LibraryNotice& notice,
+                         UltimeterLink& ultimeter)
+    : m_context(context), m_loader(loader), m_notice(notice), m_ultimeter(ultimeter) {}
+
+void StationPoll::ReadStation() {
+    // A poll never starts beside a message of an earlier one: an unplugged station then leaves
+    // one message open, not one more each minute.
+    if (m_context.messages.isShowingMessage())
+        return;
+    try {
+        poll();
+    } catch (...) {
+        // A failure ends the poll where it happened, without a message; the next poll tries
+        // again.
+    }
+}
+
+void StationPoll::poll() {
+    const Settings& settings = m_context.state.settings;
+    if (settings.is(Setting::ManualOnly, 1))
+        return;
+
+    RawReading raw;
+    if (settings.is(Setting::StationType, 1)) {
+        auto decoded =
+            m_ultimeter.DecodeUltimeter(settings, m_context.state.decSep, m_context.messages);
+        if (!decoded)
+            return;
+        raw = std::move(*decoded);
+    } else if (!readLibrary(raw)) {
+        return;
+    }
+    finish(raw);
+}
+
+bool StationPoll::readLibrary(RawReading& raw) {
+    const Settings& settings = m_context.state.settings;
+    PollView& view = m_context.view;
+    const char decSep = m_context.state.decSep;
+    auto text = [decSep](double value) { return localeText(value, decSep, kSingleDigits); };
+
+    StationLibrary* library = m_loader.library();
+    if (!library) {
+        m_notice.showLibraryNotice();
+        return false;
+    }
+    openStation(*library, settings);
+    view.setProgress(10);
+    view.setProgressVisible(true);
+
+    const float temperature = library->GetOutsideTemp();
+    if (temperature < -100) {
+        // The link stays as it is: the library reported that it does not work.
+        m_context.messages.showMessage(temperatureFailureMessage(temperature, decSep));
+        view.setProgressVisible(false);
+        return false;
+    }
+    raw.temperature = text(temperature);
+
+    view.setProgress(20);
+    raw.barometer = text(library->GetBarometer());
+    raw.windSpeed = text(library->GetWindSpeed());
+
+    view.setProgress(40);
+    raw.gust = text(library->GetHiWindSpeed());
+    raw.windDirection = text(library->GetWindDirection());
+
+    view.setProgress(60);
+    raw.dailyRain = text(library->GetDailyRain());
+    raw.rainCalibration = library->GetRainCal();
+
+    view.setProgress(90);
+    raw.humidity = text(std::abs(static_cast<int>(library->GetOutsideHumidity())));
+
+    view.setProgress(95);
+    library->CloseCommPort();
+    return true;
+}
+
+void StationPoll::finish(const RawReading& raw) {
+    State& state = m_context.state;
+    PollView& view = m_context.view;
+    struct ShowBoxes {
+        PollView& view;
+        ~ShowBoxes() { view.showReading(); }
+    } show{view}; // also after a failure, which leaves the boxes written so far
+
+    normaliseReading(raw, state.decSep, state.reading);
+    m_ultimeter.clearInp();
+    finishReading(raw, state.decSep, state.reading);
+    view.setProgress(100);
+
+    const std::tm now = m_context.clock.now();
+    state.beaconText = composeBeacon(beaconFieldsOf(state.reading), true, now, m_context.locale,
+                                     state.settings.text(Setting::DateStyle));
+    try {
+        writeBeacon(state.startDir, state.beaconText);
+    } catch (const BeaconWriteError& error) {
+        m_context.messages.showMessage(error.what());
+        return;
+    }
+    view.setProgressVisible(false);
+    view.setLastUpdate(timeOfDay(now, m_context.locale));
+}
+
+} // namespace ventrex
