@@ -1,5 +1,9 @@
 # Compiler warnings and sanitizers for every target of the project.
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 warns wrongly about std::string's own copies in optimised builds (its bug 105329).
+    add_compile_options(-Wno-restrict)
+endif()
 if(VENTREX_WERROR)
     add_compile_options(-Werror)
 endif()
