@@ -1,0 +1,105 @@
+#include "tray/QtNotificationArea.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include "tray/TrayArea.h"
+
+namespace ventrex {
+
+QtNotificationArea::QtNotificationArea(QString installedIconFile, QObject* parent)
+    : QObject(parent), m_installedIconFile(std::move(installedIconFile)) {
+    // Queued, so the pop-up menu that a press may open runs after the press has been handled.
+    connect(&m_tray, &QSystemTrayIcon::activated, this, &QtNotificationArea::activate,
+            Qt::QueuedConnection);
+}
+
+void QtNotificationArea::activate(QSystemTrayIcon::ActivationReason reason) {
+    int message = 0;
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        message = WM_LBUTTONDOWN;
+        break;
+    case QSystemTrayIcon::Context:
+        message = WM_RBUTTONDOWN;
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        message = WM_LBUTTONDBLCLK;
+        break;
+    default:
+        return;
+    }
+    emit mouseMove(static_cast<double>(message * twipsPerPixel()));
+}
+
+void QtNotificationArea::notifyIcon(NotifyRequest request, const NotifyIconData& data) {
+    switch (request) {
+    case NotifyRequest::Add:
+        if (data.uFlags & NIF_ICON)
+            m_tray.setIcon(icon(data.hIcon));
+        m_tray.setToolTip((data.uFlags & NIF_TIP) ? QString::fromStdString(tipText(data.szTip))
+                                                  : QString());
+        m_tray.show();
+        m_added = true;
+        break;
+    case NotifyRequest::Modify:
+        // Like the shell, a change to an icon that is not in the area has no effect.
+        if (!m_added)
+            return;
+        if (data.uFlags & NIF_ICON)
+            m_tray.setIcon(icon(data.hIcon));
+        if (data.uFlags & NIF_TIP)
+            m_tray.setToolTip(QString::fromStdString(tipText(data.szTip)));
+        break;
+    case NotifyRequest::Delete:
+        m_tray.hide();
+        m_added = false;
+        break;
+    }
+}
+
+IconHandle QtNotificationArea::loadIcon(const std::filesystem::path& file) {
+    const QString name = QString::fromStdString(file.string());
+    QImageReader reader(name);
+    if (!QFileInfo(name).isFile() || !reader.canRead())
+        throw IconLoadError("no icon in " + file.string());
+    const QIcon picture(name);
+    if (picture.isNull())
+        throw IconLoadError("no icon in " + file.string());
+    return keep(name, picture);
+}
+
+IconHandle QtNotificationArea::installedIcon() {
+    try {
+        return loadIcon(m_installedIconFile.toStdString());
+    } catch (const IconLoadError&) {
+        return keep(QStringLiteral(":/ventrex/ventrex.png"),
+                    QIcon(QStringLiteral(":/ventrex/ventrex.png")));
+    }
+}
+
+IconHandle QtNotificationArea::keep(const QString& key, const QIcon& picture) {
+    const auto found = m_handles.find(key);
+    const IconHandle handle = found != m_handles.end() ? found->second : m_icons.size() + 1;
+    m_handles[key] = handle;
+    m_icons[handle] = picture;
+    return handle;
+}
+
+QIcon QtNotificationArea::icon(IconHandle handle) const {
+    const auto found = m_icons.find(handle);
+    return found == m_icons.end() ? QIcon() : found->second;
+}
+
+std::uintptr_t QtNotificationArea::windowHandle() const {
+    return reinterpret_cast<std::uintptr_t>(this);
+}
+
+QString QtNotificationArea::installedIconFile() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/ventrex/ventrex.ico");
+}
+
+bool QtNotificationArea::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+} // namespace ventrex
