@@ -1,0 +1,108 @@
+#include "core/OptionsForm.h"
+
+#include "core/ValueText.h"
+
+namespace ventrex {
+
+const std::vector<std::string>& portEntries() {
+    static const std::vector<std::string> entries{"1", "2", "3", "4"};
+    return entries;
+}
+
+const std::vector<std::string>& baudEntries() {
+    static const std::vector<std::string> entries{"1200", "2400"};
+    return entries;
+}
+
+const std::vector<std::string>& hourEntries() {
+    static const std::vector<std::string> entries = [] {
+        std::vector<std::string> hours;
+        for (int hour = 0; hour < 24; ++hour)
+            hours.push_back(digitPattern(hour, "00", '.') + ":00");
+        return hours;
+    }();
+    return entries;
+}
+
+const std::vector<std::string>& windUnitEntries() {
+    static const std::vector<std::string> entries{"m/s", "Knots", "km/hr", "mph"};
+    return entries;
+}
+
+const std::vector<std::string>& rainUnitEntries() {
+    static const std::vector<std::string> entries{"in", "mm"};
+    return entries;
+}
+
+const std::vector<std::string>& tempUnitEntries() {
+    static const std::vector<std::string> entries{"Celsius", "Fahrenheit"};
+    return entries;
+}
+
+const std::vector<std::string>& baroUnitEntries() {
+    static const std::vector<std::string> entries{"in", "mb", "hPa", "mm"};
+    return entries;
+}
+
+const std::vector<std::string>& dateStyleEntries() {
+    static const std::vector<std::string> entries{"SYS", "US"};
+    return entries;
+}
+
+void clickFromFile(OptionsForm& form, bool nowChecked) {
+    const PairClick pair = clickPair(nowChecked);
+    form.Check1 = pair.clicked;
+    form.Check2 = pair.other;
+    form.chkk = nowChecked ? "0" : "1";
+}
+
+void clickViaCom(OptionsForm& form, bool nowChecked) {
+    const PairClick pair = clickPair(nowChecked);
+    form.Check2 = pair.clicked;
+    form.Check1 = pair.other;
+    form.chkk = nowChecked ? "1" : "0";
+}
+
+void clickUnitsEnglish(OptionsForm& form, Settings& settings, bool nowChecked) {
+    const PairClick pair = clickPair(nowChecked);
+    form.chkUnEn = pair.clicked;
+    form.chkUnMet = pair.other;
+    settings.set(Setting::UnitsMetric, nowChecked ? "0" : "1");
+}
+
+void clickUnitsMetric(OptionsForm& form, Settings& settings, bool nowChecked) {
+    const PairClick pair = clickPair(nowChecked);
+    form.chkUnMet = pair.clicked;
+    form.chkUnEn = pair.other;
+    settings.set(Setting::UnitsMetric, nowChecked ? "1" : "0");
+}
+
+void clickStationType(OptionsForm& form, Settings& settings, int index) {
+    form.WxType = index;
+    settings.set(Setting::StationType, std::to_string(index));
+}
+
+std::string checkText(bool checked) { return checked ? "1" : "0"; }
+
+OptionsEntries entriesOf(const OptionsForm& form) {
+    OptionsEntries e;
+    e.Text1 = form.Text1;
+    e.Text2 = form.Text2;
+    e.Text3 = form.Text3;
+    e.chkk = form.chkk;
+    e.Text5 = form.Text5;
+    e.Check3 = checkText(form.Check3);
+    e.Combo1 = form.Combo1;
+    e.Combo2 = form.Combo2;
+    e.Check4 = checkText(form.Check4);
+    e.Combo3 = form.Combo3;
+    e.Combo4 = form.Combo4;
+    e.Combo5 = form.Combo5;
+    e.Combo6 = form.Combo6;
+    e.chkHide = checkText(form.chkHide);
+    e.cboDat = form.cboDat;
+    e.chkAS = checkText(form.chkAS);
+    return e;
+}
+
+} // namespace ventrex
