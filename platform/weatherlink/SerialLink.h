@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+namespace ventrex::weatherlink {
+
+// A serial device held exclusively, raw 8N1 at a fixed rate, read and written with deadlines so
+// that a silent device never blocks the caller for longer than it asked.
+class SerialLink {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    enum class OpenResult { Ok, CannotOpen, Busy };
+
+    SerialLink() = default;
+    ~SerialLink();
+    SerialLink(const SerialLink&) = delete;
+    SerialLink& operator=(const SerialLink&) = delete;
+
+    static bool supportedBaud(std::int32_t baud);
+
+    // Opens and sets up the device; Busy when another process holds it.
+    OpenResult open(const std::filesystem::path& device, std::int32_t baud);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+    std::int32_t baud() const { return m_baud; }
+
+    // Drops whatever arrived and was not read, such as the tail of an earlier answer.
+    void flushInput();
+    // False when the bytes could not all be handed to the device before the deadline.
+    bool write(std::span<const std::uint8_t> bytes, Clock::time_point deadline);
+    // Fills `into` as far as bytes arrive before the deadline; returns how many did.
+    std::size_t read(std::span<std::uint8_t> into, Clock::time_point deadline);
+
+private:
+    int m_fd = -1;
+    std::int32_t m_baud = 0;
+};
+
+} // namespace ventrex::weatherlink

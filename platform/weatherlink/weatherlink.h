@@ -1,0 +1,49 @@
+/* Station library for the Weather Monitor II console: the twelve operations the program uses.
+ *
+ * OpenCommPort opens "Com<port>" at the given rate (1200, 2400, 4800, 9600 or 19200 baud);
+ * a link still open from before is closed first. The readings come from the console when they
+ * are first asked for and stay fixed until the port is opened again.
+ *
+ * Units: degrees Fahrenheit, inches of mercury (barometer calibration applied), knots, degrees,
+ * percent (1..100, calibration applied); GetRainCal is the console's clicks per inch and
+ * GetDailyRain the clicks since the last clear divided by 10.
+ *
+ * GetOutsideTemp reports a failure as a value below -100: -101 the port cannot be opened,
+ * -102 out of memory, -103 another process holds the port, -104 the console does not answer,
+ * -105 its answers stay refused or garbled, -106 the outside sensor has no reading. After a
+ * failure the other readings are 0. Without a reading GetWindDirection is -1 and
+ * GetOutsideHumidity is 0.
+ */
+#ifndef VENTREX_WEATHERLINK_H
+#define VENTREX_WEATHERLINK_H
+
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define WEATHERLINK_API __attribute__((visibility("default")))
+#else
+#define WEATHERLINK_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+WEATHERLINK_API void OpenCommPort(int16_t port, int32_t baud);
+WEATHERLINK_API float GetOutsideTemp(void);
+WEATHERLINK_API float GetBarometer(void);
+WEATHERLINK_API float GetWindSpeed(void);
+WEATHERLINK_API float GetHiWindSpeed(void);
+WEATHERLINK_API int16_t GetWindDirection(void);
+WEATHERLINK_API float GetDailyRain(void);
+WEATHERLINK_API int16_t GetRainCal(void);
+WEATHERLINK_API int16_t GetOutsideHumidity(void);
+WEATHERLINK_API void CloseCommPort(void);
+WEATHERLINK_API void ClearHiWindSpeed(void);
+WEATHERLINK_API void ClearDailyRain(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,220 @@
+// ventrex-wm2sim: a Weather Monitor II console on a pseudo-terminal, for trying the program
+// without a station.
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "tools/sim/wm2/Wm2Simulator.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void onSignal(int) {
+    g_stop = true;
+}
+
+constexpr std::string_view kHelp = R"(Usage: ventrex-wm2sim [options]
+
+Simulates a Weather Monitor II console on a pseudo-terminal. It prints the device to use as
+the serial port and answers the console's commands (LOOP, WRD, WWR) at the chosen line rate
+until it is interrupted (Ctrl+C). High wind speed and daily rain stay until the program
+clears them, as on the console.
+
+Where the program finds it:
+  --port N            link the device as "Com N": $XDG_CONFIG_HOME/ventrex/ports/comN
+                      (by default ~/.config/ventrex/ports/comN); removed on exit
+  --link PATH         link the device at PATH instead
+  --baud RATE         line rate, 1200 or 2400 (default 2400)
+
+Weather (in the console's units):
+  --outside F         outside temperature, degrees Fahrenheit (default 68.0)
+  --humidity PCT      outside humidity, percent (default 60)
+  --wind MPH          wind speed, mph (default 5)
+  --high-wind MPH     today's high wind speed, mph (default: the wind speed)
+  --direction DEG     wind direction, degrees 0-359 (default 180)
+  --barometer INHG    barometer before calibration, inches of mercury (default 29.920)
+  --rain CLICKS       daily rain, clicks of the collector (default 0)
+  --rain-cal N        rain calibration, clicks per inch (default 100: 0.01 in collector)
+  --temp-cal TENTHS   outside temperature calibration, tenths of a degree F (default 0)
+  --baro-cal N        barometer calibration StnDrd, thousandths of inch Hg (default 0)
+  --hum-cal PCT       outside humidity calibration, percent (default 0)
+
+Faults, to see how the program copes:
+  --silent            answer nothing
+  --refuse            answer every command with "!" (not understood)
+  --bad-crc           send LOOP packets with a wrong checksum
+  --no-outside        the outside sensor has no reading
+  --quiet             do not log the commands answered
+  --help              show this text
+)";
+
+struct Options {
+    std::int32_t baud = 2400;
+    std::optional<int> port;
+    std::string link;
+    bool quiet = false;
+};
+
+long wholeNumber(std::string_view option, const std::string& text) {
+    std::size_t used = 0;
+    const long value = std::stol(text, &used);
+    if (used != text.size())
+        throw std::invalid_argument(std::string(option) + ": not a whole number: " + text);
+    return value;
+}
+
+double number(std::string_view option, const std::string& text) {
+    std::size_t used = 0;
+    const double value = std::stod(text, &used);
+    if (used != text.size())
+        throw std::invalid_argument(std::string(option) + ": not a number: " + text);
+    return value;
+}
+
+template <typename T> T within(std::string_view option, long value, long low, long high) {
+    if (value < low || value > high)
+        throw std::invalid_argument(std::string(option) + " must lie within " +
+                                    std::to_string(low) + ".." + std::to_string(high));
+    return static_cast<T>(value);
+}
+
+long rounded(double value) {
+    return std::lround(value);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace ventrex;
+    Options options;
+    sim::Wm2Sensors sensors;
+    sim::Wm2Faults faults;
+    std::optional<std::uint16_t> highWind, rain;
+    std::uint16_t rainCal = 100, tempCal = 0, baroCal = 0, humCal = 0;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            const std::string_view option = argv[i];
+            auto value = [&]() -> std::string {
+                if (i + 1 >= argc)
+                    throw std::invalid_argument(std::string(option) + " needs a value");
+                return argv[++i];
+            };
+            if (option == "--help" || option == "-h") {
+                std::cout << kHelp;
+                return 0;
+            } else if (option == "--port") {
+                options.port = within<int>(option, wholeNumber(option, value()), 1, 32767);
+            } else if (option == "--link") {
+                options.link = value();
+            } else if (option == "--baud") {
+                options.baud =
+                    within<std::int32_t>(option, wholeNumber(option, value()), 300, 115200);
+            } else if (option == "--outside") {
+                sensors.outsideTenthsF =
+                    within<std::int16_t>(option, rounded(number(option, value()) * 10), -999, 1999);
+            } else if (option == "--humidity") {
+                sensors.outsideHumidity =
+                    within<std::uint8_t>(option, wholeNumber(option, value()), 0, 100);
+            } else if (option == "--wind") {
+                sensors.windMph =
+                    within<std::uint8_t>(option, wholeNumber(option, value()), 0, 255);
+            } else if (option == "--high-wind") {
+                highWind = within<std::uint16_t>(option, wholeNumber(option, value()), 0, 255);
+            } else if (option == "--direction") {
+                sensors.directionDegrees =
+                    within<std::int16_t>(option, wholeNumber(option, value()), 0, 359);
+            } else if (option == "--barometer") {
+                sensors.barometerThousandths = within<std::uint16_t>(
+                    option, rounded(number(option, value()) * 1000), 0, 65535);
+            } else if (option == "--rain") {
+                rain = within<std::uint16_t>(option, wholeNumber(option, value()), 0, 65535);
+            } else if (option == "--rain-cal") {
+                rainCal = within<std::uint16_t>(option, wholeNumber(option, value()), 1, 32767);
+            } else if (option == "--temp-cal") {
+                tempCal = static_cast<std::uint16_t>(
+                    within<std::int16_t>(option, wholeNumber(option, value()), -999, 999));
+            } else if (option == "--baro-cal") {
+                baroCal = static_cast<std::uint16_t>(
+                    within<std::int16_t>(option, wholeNumber(option, value()), -9999, 9999));
+            } else if (option == "--hum-cal") {
+                humCal = static_cast<std::uint16_t>(
+                    within<std::int16_t>(option, wholeNumber(option, value()), -99, 99));
+            } else if (option == "--silent") {
+                faults.silent = true;
+            } else if (option == "--refuse") {
+                faults.refuse = true;
+            } else if (option == "--bad-crc") {
+                faults.badCrc = true;
+            } else if (option == "--no-outside") {
+                faults.noOutsideSensor = true;
+            } else if (option == "--quiet") {
+                options.quiet = true;
+            } else {
+                throw std::invalid_argument("unknown option " + std::string(option) +
+                                            " (see --help)");
+            }
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "ventrex-wm2sim: " << e.what() << '\n';
+        return 2;
+    }
+
+    try {
+        sim::Wm2Simulator simulator(options.baud);
+        auto& console = simulator.console();
+        console.setSensors(sensors);
+        if (highWind)
+            console.setItem(weatherlink::kHighWindSpeed, *highWind);
+        if (rain)
+            console.addRain(*rain);
+        console.setItem(weatherlink::kRainCal, rainCal);
+        console.setItem(weatherlink::kOutsideTempCal, tempCal);
+        console.setItem(weatherlink::kBarometerCal, baroCal);
+        console.setItem(weatherlink::kOutsideHumidityCal, humCal);
+        console.setFaults(faults);
+
+        std::filesystem::path link = options.link;
+        if (link.empty() && options.port) {
+            const char* xdg = std::getenv("XDG_CONFIG_HOME");
+            const char* home = std::getenv("HOME");
+            std::filesystem::path config;
+            if (xdg != nullptr && xdg[0] == '/')
+                config = xdg;
+            else if (home != nullptr)
+                config = std::filesystem::path(home) / ".config";
+            else
+                throw std::runtime_error("neither XDG_CONFIG_HOME nor HOME is set");
+            link = config / "ventrex" / "ports" / ("com" + std::to_string(*options.port));
+        }
+        if (!link.empty())
+            simulator.linkAs(link);
+
+        std::cout << simulator.slavePath() << std::endl;
+        if (!link.empty())
+            std::cout << "linked as " << link.string() << std::endl;
+        std::cerr << "Simulating a Weather Monitor II console at " << options.baud
+                  << " baud; Ctrl+C ends it." << std::endl;
+
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        simulator.start();
+        while (!g_stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (const auto& line : console.takeLog())
+                if (!options.quiet)
+                    std::cerr << line << '\n';
+        }
+        simulator.stop();
+    } catch (const std::exception& e) {
+        std::cerr << "ventrex-wm2sim: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
