@@ -82,7 +82,9 @@ void clickStationType(OptionsForm& form, Settings& settings, int index) {
     settings.set(Setting::StationType, std::to_string(index));
 }
 
-std::string checkText(bool checked) { return checked ? "1" : "0"; }
+std::string checkText(bool checked) {
+    return checked ? "1" : "0";
+}
 
 OptionsEntries entriesOf(const OptionsForm& form) {
     OptionsEntries e;

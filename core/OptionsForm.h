@@ -12,9 +12,9 @@ namespace ventrex {
 // the window as designed: "Via Com." checked, nothing selected, every other control empty or
 // clear.
 struct OptionsForm {
-    std::string Text1; // selected port, "" when none is selected
-    std::string Text2; // selected baud rate
-    std::string Text3; // interval as shown or typed
+    std::string Text1;   // selected port, "" when none is selected
+    std::string Text2;   // selected baud rate
+    std::string Text3;   // interval as shown or typed
     bool Check1 = false; // "From File"
     bool Check2 = true;  // "Via Com."
     std::string chkk;    // the source choice that Save stores as key 4
@@ -38,13 +38,13 @@ struct OptionsForm {
 };
 
 // The entries of the list-only combo boxes.
-const std::vector<std::string>& portEntries();     // Text1
-const std::vector<std::string>& baudEntries();     // Text2
-const std::vector<std::string>& hourEntries();     // Combo1, Combo2: "00:00" to "23:00"
-const std::vector<std::string>& windUnitEntries(); // Combo3
-const std::vector<std::string>& rainUnitEntries(); // Combo4
-const std::vector<std::string>& tempUnitEntries(); // Combo5
-const std::vector<std::string>& baroUnitEntries(); // Combo6
+const std::vector<std::string>& portEntries();      // Text1
+const std::vector<std::string>& baudEntries();      // Text2
+const std::vector<std::string>& hourEntries();      // Combo1, Combo2: "00:00" to "23:00"
+const std::vector<std::string>& windUnitEntries();  // Combo3
+const std::vector<std::string>& rainUnitEntries();  // Combo4
+const std::vector<std::string>& tempUnitEntries();  // Combo5
+const std::vector<std::string>& baroUnitEntries();  // Combo6
 const std::vector<std::string>& dateStyleEntries(); // cboDat
 
 // The two boxes of a two-way pair after a click on one of them: the clicked box keeps the state

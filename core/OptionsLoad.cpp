@@ -32,7 +32,8 @@ bool checkState(const std::optional<std::string>& text, char decSep) {
     return n == 1.0;
 }
 
-std::string select(const std::vector<std::string>& entries, const std::optional<std::string>& text) {
+std::string select(const std::vector<std::string>& entries,
+                   const std::optional<std::string>& text) {
     const std::string wanted = text.value_or("");
     if (std::find(entries.begin(), entries.end(), wanted) == entries.end())
         throw WrongSetting("not in the list: " + wanted);

@@ -4,7 +4,9 @@
 
 namespace ventrex {
 
-std::string saveErrorText(int number) { return "Ventrex - error " + std::to_string(number); }
+std::string saveErrorText(int number) {
+    return "Ventrex - error " + std::to_string(number);
+}
 
 void ShowSaveError(Messages& messages, int number) {
     if (number != kFileNotFoundError)

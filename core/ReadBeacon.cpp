@@ -15,7 +15,8 @@ constexpr std::uintmax_t kLargestBeacon = 64 * 1024;
 constexpr std::size_t kMostLines = 5;
 
 bool unknown(const std::string& field) {
-    return field.empty() || std::all_of(field.begin(), field.end(), [](char c) { return c == '.'; });
+    return field.empty() ||
+           std::all_of(field.begin(), field.end(), [](char c) { return c == '.'; });
 }
 
 bool allDigits(std::string_view text) {

@@ -13,7 +13,9 @@ struct Empty {};
 struct NotANumber {};
 using BoxValue = std::variant<Empty, NotANumber, double>;
 
-bool blank(const std::string& text) { return text.find_first_not_of(" \t\n") == std::string::npos; }
+bool blank(const std::string& text) {
+    return text.find_first_not_of(" \t\n") == std::string::npos;
+}
 
 // A typed number, with the locale's decimal separator or with ".".
 BoxValue boxValue(const std::string& text, char decSep) {
@@ -85,8 +87,8 @@ private:
         if (m_result.wrongBox)
             return;
         m_result.wrongBox = box;
-        m_result.problem = "\"" + std::string(boxCaption(box)) + "\" " + why +
-                           ". Nothing was saved.";
+        m_result.problem =
+            "\"" + std::string(boxCaption(box)) + "\" " + why + ". Nothing was saved.";
     }
 
     std::string speed(ManualBox box, const std::string& text) {
