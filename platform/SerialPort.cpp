@@ -19,81 +19,9 @@ namespace ventrex {
 
 namespace {
 
-speed_t speedOf(int baud) {
-    switch (baud) {
-    case 50:
-        return B50;
-    case 75:
-        return B75;
-    case 110:
-        return B110;
-    case 134:
-        return B134;
-    case 150:
-        return B150;
-    case 200:
-        return B200;
-    case 300:
-        return B300;
-    case 600:
-        return B600;
-    case 1200:
-        return B1200;
-    case 1800:
-        return B1800;
-    case 2400:
-        return B2400;
-    case 4800:
-        return B4800;
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    case 230400:
-        return B230400;
-    default:
-        return B0;
-    }
-}
-
-tcflag_t sizeFlag(int dataBits) {
-    switch (dataBits) {
-    case 5:
-        return CS5;
-    case 6:
-        return CS6;
-    case 7:
-        return CS7;
-    default:
-        return CS8;
-    }
-}
-
 bool configure(int fd, const SerialSettings& settings) {
     termios tio{};
-    if (::tcgetattr(fd, &tio) != 0)
-        return false;
-    ::cfmakeraw(&tio);
-    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-    tio.c_cflag |= CLOCAL | CREAD | sizeFlag(settings.dataBits);
-    if (settings.parity != 'N')
-        tio.c_cflag |= PARENB;
-    if (settings.parity == 'O')
-        tio.c_cflag |= PARODD;
-    if (settings.stopBits == 2)
-        tio.c_cflag |= CSTOPB;
-    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    // Reads are timed with poll(); the driver itself never waits.
-    tio.c_cc[VMIN] = 0;
-    tio.c_cc[VTIME] = 0;
-    const speed_t speed = speedOf(settings.baud);
-    if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0)
+    if (::tcgetattr(fd, &tio) != 0 || !applySerialSettings(tio, settings))
         return false;
     return ::tcsetattr(fd, TCSANOW, &tio) == 0;
 }
@@ -156,22 +84,25 @@ std::string SerialPort::read(std::int32_t count) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs);
     const std::size_t wanted = count > 0 ? static_cast<std::size_t>(count) : 0;
     std::string text;
+    bool signalled = false; // poll() reported input or a hang-up
     while (text.size() < wanted) {
         char buffer[256];
         const std::size_t room = std::min(sizeof buffer, wanted - text.size());
         const ssize_t got = ::read(m_fd, buffer, room);
         if (got > 0) {
             text.append(buffer, static_cast<std::size_t>(got));
+            signalled = false;
             continue;
         }
-        if (got == 0)
-            break; // hang-up: nothing more will come
-        if (errno == EINTR)
+        if (got < 0 && errno == EINTR)
             continue;
-        if (errno == EIO)
+        if (got < 0 && errno == EIO)
             break; // the other end of the line has gone (an unplugged adapter, a closed pty)
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
+        if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             throw SerialError(std::string("serial port: read failed: ") + std::strerror(errno));
+        // Nothing to read now. After poll() said there was, the line has hung up.
+        if (signalled)
+            break;
 
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -181,9 +112,7 @@ std::string SerialPort::read(std::int32_t count) {
         const int ready = ::poll(&pfd, 1, static_cast<int>(left.count()) + 1);
         if (ready < 0 && errno != EINTR)
             throw SerialError(std::string("serial port: wait failed: ") + std::strerror(errno));
-        if (ready > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-            (pfd.revents & POLLIN) == 0)
-            break;
+        signalled = ready > 0;
     }
     return text;
 }

@@ -1,7 +1,6 @@
 #include "platform/SerialSettings.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <charconv>
 #include <string>
@@ -33,8 +32,61 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-constexpr std::array kRates{50,   75,   110,  134,  150,   200,   300,   600,    1200,
-                            1800, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400};
+speed_t speedOf(int baud) {
+    switch (baud) {
+    case 50:
+        return B50;
+    case 75:
+        return B75;
+    case 110:
+        return B110;
+    case 134:
+        return B134;
+    case 150:
+        return B150;
+    case 200:
+        return B200;
+    case 300:
+        return B300;
+    case 600:
+        return B600;
+    case 1200:
+        return B1200;
+    case 1800:
+        return B1800;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 230400:
+        return B230400;
+    default:
+        return B0;
+    }
+}
+
+tcflag_t sizeFlag(int dataBits) {
+    switch (dataBits) {
+    case 5:
+        return CS5;
+    case 6:
+        return CS6;
+    case 7:
+        return CS7;
+    default:
+        return CS8;
+    }
+}
 
 } // namespace
 
@@ -61,7 +113,7 @@ std::optional<SerialSettings> parseSerialSettings(std::string_view text) {
 
         if (key == "baud") {
             const auto rate = wholeNumber(value);
-            if (seenBaud || !rate || std::find(kRates.begin(), kRates.end(), *rate) == kRates.end())
+            if (seenBaud || !rate || speedOf(*rate) == B0)
                 return std::nullopt;
             settings.baud = *rate;
             seenBaud = true;
@@ -102,6 +154,25 @@ std::optional<int> parsePortName(std::string_view name) {
     if (!number || *number < 1)
         return std::nullopt;
     return number;
+}
+
+bool applySerialSettings(termios& tio, const SerialSettings& settings) {
+    const speed_t speed = speedOf(settings.baud);
+    if (speed == B0)
+        return false;
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CLOCAL | CREAD | sizeFlag(settings.dataBits);
+    if (settings.parity != 'N')
+        tio.c_cflag |= PARENB;
+    if (settings.parity == 'O')
+        tio.c_cflag |= PARODD;
+    if (settings.stopBits == 2)
+        tio.c_cflag |= CSTOPB;
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    return ::cfsetispeed(&tio, speed) == 0 && ::cfsetospeed(&tio, speed) == 0;
 }
 
 } // namespace ventrex

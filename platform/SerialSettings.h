@@ -1,5 +1,7 @@
 #pragma once
 
+#include <termios.h>
+
 #include <optional>
 #include <string_view>
 
@@ -24,5 +26,9 @@ std::optional<SerialSettings> parseSerialSettings(std::string_view text);
 
 // The number N of a port name "Com<N>" (any case, N from 1), or nullopt.
 std::optional<int> parsePortName(std::string_view name);
+
+// Raw 8-bit-clean input and output with these line settings and no flow control; reads do
+// not wait in the driver (VMIN and VTIME 0). False when the baud rate has no termios speed.
+bool applySerialSettings(termios& tio, const SerialSettings& settings);
 
 } // namespace ventrex
