@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <functional>
+
+#include "ui/LibraryNoticeWindow.h"
+#include "ui/ModalLibraryNotice.h"
+
+namespace ventrex {
+namespace {
+
+class LibraryNoticeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (QApplication::instance() == nullptr) {
+            static int argc = 1;
+            static char name[] = "wxinf_tests";
+            static char* argv[] = {name, nullptr};
+            static QApplication app(argc, argv);
+        }
+    }
+
+    static int openNotices() {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            count += widget->objectName() == QStringLiteral("wxinf") ? 1 : 0;
+        return count;
+    }
+
+    // Runs `check` on the open notice from the event loop of its modal run, then presses OK.
+    // A guard closes a notice left open, so a fault fails the test instead of hanging it.
+    static void whileOpen(ModalLibraryNotice& notice, std::function<void(QWidget*)> check) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = true;
+            QWidget* window = QApplication::activeModalWidget();
+            ASSERT_NE(window, nullptr);
+            check(window);
+            if (auto* ok = window->findChild<QPushButton*>(QStringLiteral("cmdOk")))
+                ok->click();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the notice stayed open";
+            if (QWidget* window = QApplication::activeModalWidget())
+                window->close();
+        });
+        guard.start(5000);
+        notice.showLibraryNotice();
+        EXPECT_TRUE(ran);
+    }
+};
+
+TEST_F(LibraryNoticeTest, WindowShowsTheNotice) {
+    LibraryNoticeWindow window;
+    EXPECT_EQ(window.objectName(), "wxinf");
+    EXPECT_EQ(window.windowTitle(), "WX info");
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_EQ(window.windowType(), Qt::Window); // its own taskbar entry
+
+    auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "To run this programm via the serial ports, you need the "
+                             "weatherlink.dll. You can download this file from the Davis "
+                             "Weather Monitor site on Internet (https://www.davisinstruments.com)");
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+
+    auto* ok = window.findChild<QPushButton*>(QStringLiteral("cmdOk"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), "OK");
+
+    // 5850 x 2280 twips: 390 x 152 pixels at 96 dpi, more on a denser screen.
+    const double dpi = window.screen()->logicalDotsPerInchX();
+    EXPECT_EQ(window.width(), qRound(5850 * dpi / 1440));
+    EXPECT_EQ(window.height(), qRound(2280 * dpi / 1440));
+
+    window.show();
+    QApplication::processEvents();
+    EXPECT_GT(ok->geometry().top(), label->geometry().bottom()); // below the text
+    EXPECT_NEAR(ok->geometry().center().x(), window.width() / 2, 2);
+    // The border stays resizable.
+    EXPECT_LT(window.minimumWidth(), window.width());
+    EXPECT_GT(window.maximumWidth(), window.width());
+}
+
+TEST_F(LibraryNoticeTest, ModalUntilOkAndEscapeDoesNotCloseIt) {
+    ModalLibraryNotice notice;
+    EXPECT_FALSE(notice.isOpen());
+    whileOpen(notice, [&](QWidget* window) {
+        EXPECT_EQ(window->objectName(), "wxinf");
+        EXPECT_TRUE(window->isModal());
+        EXPECT_TRUE(notice.isOpen());
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(window->focusWidget() ? window->focusWidget() : window, &escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(window->isVisible());
+    });
+    EXPECT_FALSE(notice.isOpen());
+    EXPECT_EQ(openNotices(), 0); // unloaded by its button
+}
+
+TEST_F(LibraryNoticeTest, NeverOpenTwiceAtOnce) {
+    ModalLibraryNotice notice;
+    int shown = 0;
+    whileOpen(notice, [&](QWidget*) {
+        ++shown;
+        // A second poll failing under the open notice: returns at once, no second window.
+        notice.showLibraryNotice();
+        EXPECT_EQ(openNotices(), 1);
+        EXPECT_TRUE(notice.isOpen());
+    });
+    EXPECT_EQ(shown, 1);
+    // Once closed, the next failure shows a fresh notice.
+    whileOpen(notice, [&](QWidget* window) {
+        ++shown;
+        EXPECT_EQ(window->objectName(), "wxinf");
+    });
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(openNotices(), 0);
+}
+
+} // namespace
+} // namespace ventrex

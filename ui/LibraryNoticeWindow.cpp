@@ -1,0 +1,70 @@
+#include "ui/LibraryNoticeWindow.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace ventrex {
+
+namespace {
+
+// Window sizes are kept in twips (1/1440 inch): 15 to a pixel at 96 dpi, fewer on denser screens.
+int twipsToPixels(int twips, const QScreen* screen) {
+    const double dpi = screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
+    return qRound(twips * dpi / 1440.0);
+}
+
+} // namespace
+
+QString LibraryNoticeWindow::noticeText() {
+    return QStringLiteral("To run this programm via the serial ports, you") +
+           QStringLiteral(" need the weatherlink.dll. You can download this file from") +
+           QStringLiteral(" the Davis Weather Monitor site on Internet") + QStringLiteral(" (") +
+           QStringLiteral("https://www.davisinstruments.com") + QStringLiteral(")");
+}
+
+LibraryNoticeWindow::LibraryNoticeWindow(QWidget* parent)
+    : QDialog(parent), m_label(new QLabel(this)),
+      m_ok(new QPushButton(QStringLiteral("OK"), this)) {
+    setObjectName(QStringLiteral("wxinf"));
+    setWindowTitle(QStringLiteral("WX info"));
+    // A window of its own (so it has a taskbar entry) with a title and a resizable border, but
+    // no close, minimise or maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setSizeGripEnabled(false);
+
+    m_label->setObjectName(QStringLiteral("Label1"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_label->setText(noticeText());
+
+    m_ok->setObjectName(QStringLiteral("cmdOk"));
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_label, 1);
+    layout->addLayout(buttons);
+
+    resize(twipsToPixels(5850, screen()), twipsToPixels(2280, screen()));
+}
+
+void LibraryNoticeWindow::keyPressEvent(QKeyEvent* event) {
+    // Only the OK button closes the notice.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace ventrex
