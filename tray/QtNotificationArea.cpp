@@ -100,6 +100,8 @@ QString QtNotificationArea::installedIconFile() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/ventrex/ventrex.ico");
 }
 
-bool QtNotificationArea::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool QtNotificationArea::available() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
 
 } // namespace ventrex

@@ -37,14 +37,16 @@ std::array<char, kTipSize> tipField(const std::string& text) {
 
 std::string tipText(const std::array<char, kTipSize>& field) {
     const auto* end = static_cast<const char*>(std::memchr(field.data(), '\0', field.size()));
-    return std::string(field.data(), end ? static_cast<std::size_t>(end - field.data())
-                                         : field.size());
+    return std::string(field.data(),
+                       end ? static_cast<std::size_t>(end - field.data()) : field.size());
 }
 
 TrayArea::TrayArea(NotificationArea& area, const std::filesystem::path& startDir)
     : m_area(area), m_startDir(startDir) {}
 
-TrayArea::~TrayArea() { send(NotifyRequest::Delete); }
+TrayArea::~TrayArea() {
+    send(NotifyRequest::Delete);
+}
 
 void TrayArea::Icon(std::optional<IconHandle> New_Icon) {
     try {
@@ -121,7 +123,9 @@ void TrayArea::raiseButton(const std::function<void(std::int16_t&)>& event, std:
         event(button);
 }
 
-void TrayArea::send(NotifyRequest request) { m_area.notifyIcon(request, m_data); }
+void TrayArea::send(NotifyRequest request) {
+    m_area.notifyIcon(request, m_data);
+}
 
 std::uint32_t TrayArea::newId() {
     const double fraction = std::generate_canonical<double, 53>(m_random);

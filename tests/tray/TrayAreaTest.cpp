@@ -169,10 +169,9 @@ TEST_F(TrayAreaTest, NotificationDecoding) {
         std::string expected;
     };
     const Case cases[] = {
-        {15, 7740, "down 2"},  {12, 6192, "down 2"}, {15, 7695, "down 1"},
-        {12, 6156, "down 1"},  {15, 7710, "up 1"},   {15, 7755, "up 2"},
-        {15, 7725, "dbl"},     {15, 7770, "dbl"},    {15, 7680, "move"},
-        {15, 7741, ""},        {15, 7785, ""},       {12, 7740, ""},
+        {15, 7740, "down 2"}, {12, 6192, "down 2"}, {15, 7695, "down 1"}, {12, 6156, "down 1"},
+        {15, 7710, "up 1"},   {15, 7755, "up 2"},   {15, 7725, "dbl"},    {15, 7770, "dbl"},
+        {15, 7680, "move"},   {15, 7741, ""},       {15, 7785, ""},       {12, 7740, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.twips) + " twips, X " + std::to_string(c.x));

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/MainView.h"
+#include "app/PollSources.h"
+#include "app/TrayIcon.h"
+#include "core/Clock.h"
+#include "core/LocaleFacts.h"
+#include "core/Messages.h"
+#include "core/SettingsStore.h"
+#include "core/State.h"
+
+namespace ventrex {
+
+// The program's spine in time: start-up, the mode, the Start command, the minute tick with its
+// polls and automatic resets, and Exit.
+class Program {
+public:
+    Program(State& state, const SettingsStore& store, Messages& messages, const Clock& clock,
+            const LocaleFacts& locale, MainView& view, TrayIcon& tray, PollSources& sources);
+
+    // Runs once before the main window is first shown: StartDir, the tray icon, DecSep, the
+    // caption, the settings, the mode, and with AutoStart the first poll behind the wait window.
+    void startUp();
+    // Sets the mode's controls from ManualOnly; any other value than 0, 1 or unset changes nothing.
+    void ApplyMode();
+    // Switches the minute timer on, polls once and closes the wait window.
+    void Start();
+    // One poll of the configured source, then the source label.
+    void PollSource();
+    // Every 60 seconds while the minute timer is on.
+    void minuteTick();
+    // Takes the tray icon down and ends the program.
+    void Exit();
+
+    // The minute counter.
+    long long num() const { return m_num; }
+    bool ended() const { return m_ended; }
+
+private:
+    // Runs a poll or reset; what it throws is kept for one message at the end of the command.
+    void guarded(const std::function<void()>& step);
+    void reportFailures();
+    // Whether a message or notice of an earlier poll is still open.
+    bool busy() const { return m_messages.isShowingMessage(); }
+
+    State& m_state;
+    const SettingsStore& m_store;
+    Messages& m_messages;
+    const Clock& m_clock;
+    const LocaleFacts& m_locale;
+    MainView& m_view;
+    TrayIcon& m_tray;
+    PollSources& m_sources;
+    long long m_num = 0;
+    bool m_ended = false;
+    std::vector<std::string> m_failures;
+};
+
+// "ventrex  2.71": the title (which ends in a blank), a blank and the version.
+std::string mainCaption();
+
+} // namespace ventrex

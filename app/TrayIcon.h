@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace ventrex {
+
+// The tray icon control's properties as start-up and Exit set them.
+class TrayIcon {
+public:
+    virtual ~TrayIcon() = default;
+    // Gives the control the main window's icon.
+    virtual void setIcon() = 0;
+    virtual void setToolTip(const std::string& tip) = 0;
+    virtual void setVisible(bool visible) = 0;
+};
+
+} // namespace ventrex
