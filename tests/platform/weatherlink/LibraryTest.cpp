@@ -1,0 +1,200 @@
+// The built library, loaded as the program loads it, talking to the simulator through the
+// port mapping ("Com<N>" is a link under the settings folder).
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/weatherlink/MemoryItem.h"
+#include "tests/support/TempDir.h"
+#include "tools/sim/wm2/Wm2Simulator.h"
+
+namespace ventrex::weatherlink {
+namespace {
+
+constexpr float kKnots = 0.868976f;
+
+// The twelve operations, resolved from the loaded library.
+struct Operations {
+    void (*OpenCommPort)(std::int16_t, std::int32_t);
+    float (*GetOutsideTemp)();
+    float (*GetBarometer)();
+    float (*GetWindSpeed)();
+    float (*GetHiWindSpeed)();
+    std::int16_t (*GetWindDirection)();
+    float (*GetDailyRain)();
+    std::int16_t (*GetRainCal)();
+    std::int16_t (*GetOutsideHumidity)();
+    void (*CloseCommPort)();
+    void (*ClearHiWindSpeed)();
+    void (*ClearDailyRain)();
+};
+
+class LibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            m_oldConfig = old;
+        ::setenv("XDG_CONFIG_HOME", m_config.path().c_str(), 1);
+
+        m_handle = ::dlopen(VENTREX_WEATHERLINK_SO, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(m_handle, nullptr) << ::dlerror();
+        resolve(lib.OpenCommPort, "OpenCommPort");
+        resolve(lib.GetOutsideTemp, "GetOutsideTemp");
+        resolve(lib.GetBarometer, "GetBarometer");
+        resolve(lib.GetWindSpeed, "GetWindSpeed");
+        resolve(lib.GetHiWindSpeed, "GetHiWindSpeed");
+        resolve(lib.GetWindDirection, "GetWindDirection");
+        resolve(lib.GetDailyRain, "GetDailyRain");
+        resolve(lib.GetRainCal, "GetRainCal");
+        resolve(lib.GetOutsideHumidity, "GetOutsideHumidity");
+        resolve(lib.CloseCommPort, "CloseCommPort");
+        resolve(lib.ClearHiWindSpeed, "ClearHiWindSpeed");
+        resolve(lib.ClearDailyRain, "ClearDailyRain");
+
+        sim::Wm2Sensors sensors;
+        sensors.outsideTenthsF = -52;
+        sensors.windMph = 12;
+        sensors.directionDegrees = 270;
+        sensors.barometerThousandths = 30012;
+        sensors.outsideHumidity = 88;
+        m_sim.console().setSensors(sensors);
+        m_sim.console().setItem(kHighWindSpeed, 25);
+        m_sim.console().setItem(kBarometerCal, 92);
+        m_sim.console().addRain(37);
+        m_sim.linkAs(m_config / "ventrex" / "ports" / "com3");
+        m_sim.start();
+    }
+
+    void TearDown() override {
+        if (m_handle != nullptr) {
+            if (lib.CloseCommPort != nullptr)
+                lib.CloseCommPort();
+            ::dlclose(m_handle);
+        }
+        if (m_oldConfig)
+            ::setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+
+    template <typename F> void resolve(F& function, const char* name) {
+        function = reinterpret_cast<F>(::dlsym(m_handle, name));
+        ASSERT_NE(function, nullptr) << name << ": " << ::dlerror();
+    }
+
+    int commandsSeen() {
+        const auto c = m_sim.console().counts();
+        return c.loop + c.memoryReads + c.memoryWrites + c.refused + c.ignored;
+    }
+
+    test::TempDir m_config;
+    std::optional<std::string> m_oldConfig;
+    sim::Wm2Simulator m_sim; // 2400 baud, as a real console
+    void* m_handle = nullptr;
+    Operations lib{};
+};
+
+TEST_F(LibraryTest, ExportsOnlyTheTwelveOperations) {
+    // SetUp resolved the twelve; the library's insides stay hidden.
+    EXPECT_EQ(::dlsym(m_handle, "_ZN7ventrex10portDeviceEi"), nullptr);
+    EXPECT_EQ(::dlsym(m_handle,
+                      "_ZN7ventrex11weatherlink11crc16XmodemESt4spanIKhLm18446744073709551615EE"),
+              nullptr);
+}
+
+TEST_F(LibraryTest, AFullPollReadsTheConsole) {
+    lib.OpenCommPort(3, 2400);
+    EXPECT_FLOAT_EQ(lib.GetOutsideTemp(), -5.2f);
+    EXPECT_FLOAT_EQ(lib.GetBarometer(), 29.92f);
+    EXPECT_FLOAT_EQ(lib.GetWindSpeed(), 12 * kKnots);
+    EXPECT_FLOAT_EQ(lib.GetHiWindSpeed(), 25 * kKnots);
+    EXPECT_EQ(lib.GetWindDirection(), 270);
+    EXPECT_FLOAT_EQ(lib.GetDailyRain(), 3.7f);
+    EXPECT_EQ(lib.GetRainCal(), 100);
+    EXPECT_EQ(lib.GetOutsideHumidity(), 88);
+    lib.CloseCommPort();
+
+    EXPECT_EQ(m_sim.console().counts().loop, 1);
+    EXPECT_EQ(m_sim.console().counts().memoryReads, 6);
+    // After closing, nothing is open to read.
+    EXPECT_EQ(lib.GetOutsideTemp(), -101.0f);
+    EXPECT_EQ(lib.GetBarometer(), 0.0f);
+}
+
+TEST_F(LibraryTest, ResetsClearTheConsole) {
+    lib.OpenCommPort(3, 2400);
+    lib.ClearDailyRain();
+    lib.ClearHiWindSpeed();
+    lib.CloseCommPort();
+    EXPECT_EQ(m_sim.console().item(kDailyRain), 0);
+    EXPECT_EQ(m_sim.console().item(kHighWindSpeed), 0);
+    EXPECT_EQ(m_sim.console().counts().loop, 0) << "a reset reads nothing";
+
+    lib.OpenCommPort(3, 2400);
+    EXPECT_FLOAT_EQ(lib.GetOutsideTemp(), -5.2f);
+    EXPECT_EQ(lib.GetHiWindSpeed(), 0.0f);
+    EXPECT_EQ(lib.GetDailyRain(), 0.0f);
+}
+
+TEST_F(LibraryTest, TheNextOpenRecoversAfterAFailedPoll) {
+    m_sim.console().setFaults({.refuse = true});
+    lib.OpenCommPort(3, 2400);
+    EXPECT_EQ(lib.GetOutsideTemp(), -105.0f);
+    // The poll's failure path leaves the link open; the next poll opens it again regardless.
+    m_sim.console().setFaults({});
+    lib.OpenCommPort(3, 2400);
+    EXPECT_FLOAT_EQ(lib.GetOutsideTemp(), -5.2f);
+    EXPECT_EQ(lib.GetOutsideHumidity(), 88);
+    lib.OpenCommPort(3, 2400); // and once more, without a close in between
+    EXPECT_FLOAT_EQ(lib.GetBarometer(), 29.92f);
+}
+
+TEST_F(LibraryTest, ASilentConsoleIsGivenUpAfterTwoWaits) {
+    m_sim.console().setFaults({.silent = true});
+    lib.OpenCommPort(3, 2400);
+    EXPECT_EQ(lib.GetOutsideTemp(), -104.0f);
+    EXPECT_EQ(commandsSeen(), 2) << "two waits of about a second, then no more";
+    EXPECT_EQ(lib.GetBarometer(), 0.0f);
+    EXPECT_EQ(lib.GetHiWindSpeed(), 0.0f);
+    EXPECT_EQ(lib.GetRainCal(), 0);
+    lib.ClearDailyRain();
+    EXPECT_EQ(commandsSeen(), 2) << "nothing more is sent once the console is given up";
+}
+
+TEST_F(LibraryTest, PortFailuresGiveTheirSentinels) {
+    lib.OpenCommPort(4, 2400); // no link for Com4, and /dev/ttyS3 is no console here
+    const float noPort = lib.GetOutsideTemp();
+    EXPECT_TRUE(noPort == -101.0f || noPort == -103.0f || noPort == -104.0f) << noPort;
+    lib.OpenCommPort(0, 2400);
+    EXPECT_EQ(lib.GetOutsideTemp(), -101.0f);
+    lib.OpenCommPort(3, 0);
+    EXPECT_EQ(lib.GetOutsideTemp(), -101.0f);
+    EXPECT_EQ(lib.GetWindDirection(), 0);
+
+    // Another program holds the console's port.
+    const int other = ::open(m_sim.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    lib.OpenCommPort(3, 2400);
+    EXPECT_EQ(lib.GetOutsideTemp(), -103.0f);
+    ::close(other);
+    lib.OpenCommPort(3, 2400);
+    EXPECT_FLOAT_EQ(lib.GetOutsideTemp(), -5.2f);
+}
+
+TEST_F(LibraryTest, AMissingOutsideSensorIsReported) {
+    m_sim.console().setFaults({.noOutsideSensor = true});
+    lib.OpenCommPort(3, 2400);
+    EXPECT_EQ(lib.GetOutsideTemp(), -106.0f);
+    EXPECT_EQ(lib.GetOutsideHumidity(), 0);
+}
+
+} // namespace
+} // namespace ventrex::weatherlink
