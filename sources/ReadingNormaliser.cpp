@@ -28,6 +28,14 @@ std::string tenthsDigits(const std::string& pattern, char decSep) {
     return pattern.substr(0, sep) + pattern.substr(sep + 1, 1);
 }
 
+// A humidity that rounds to 0 % is a sensor that reports nothing: the beacon's "00" would
+// claim 100 %.
+std::string humidityBox(double percent) {
+    if (roundEven(percent, 0) == 0)
+        return std::string(kUnknownHumidity);
+    return humidityField(percent);
+}
+
 } // namespace
 
 void normaliseReading(const RawReading& raw, char decSep, MainReading& boxes) {
@@ -64,7 +72,7 @@ void normaliseReading(const RawReading& raw, char decSep, MainReading& boxes) {
     boxes.WDt = raw.windDirection ? directionField(prefixNumber(*raw.windDirection))
                                   : std::string(kUnknownDirection);
 
-    boxes.OHt = raw.humidity ? humidityField(localeNumberOf(*raw.humidity, decSep))
+    boxes.OHt = raw.humidity ? humidityBox(localeNumberOf(*raw.humidity, decSep))
                              : std::string(kUnknownHumidity);
 }
 

@@ -1,6 +1,7 @@
 #include "sources/StationPoll.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/Beacon.h"
 #include "core/ValueText.h"

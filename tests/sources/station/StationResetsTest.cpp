@@ -1,0 +1,216 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "sources/StationResets.h"
+#include "tests/sources/station/StationTestSupport.h"
+
+namespace ventrex {
+namespace {
+
+using test::StationRig;
+using testing::InSequence;
+using testing::Return;
+
+// A poll as the library sees it, after the clears.
+void expectPoll(test::MockStationLibrary& lib) {
+    EXPECT_CALL(lib, OpenCommPort(1, 2400));
+    EXPECT_CALL(lib, GetOutsideTemp());
+    EXPECT_CALL(lib, GetBarometer());
+    EXPECT_CALL(lib, GetWindSpeed());
+    EXPECT_CALL(lib, GetHiWindSpeed());
+    EXPECT_CALL(lib, GetWindDirection());
+    EXPECT_CALL(lib, GetDailyRain());
+    EXPECT_CALL(lib, GetRainCal());
+    EXPECT_CALL(lib, GetOutsideHumidity());
+    EXPECT_CALL(lib, CloseCommPort());
+}
+
+struct ResetRig : StationRig {
+    explicit ResetRig(const char* localeName = "en_US.UTF-8") : StationRig(localeName) {
+        test::serve(library, test::Console{});
+        loader.lib = &strict;
+        test::serve(strict, test::Console{});
+    }
+    testing::StrictMock<test::MockStationLibrary> strict;
+    test::RecordingScheduleView scheduleView;
+    StationResets resets{poll, scheduleView};
+};
+
+TEST(StationResets, ClearTheStationInOrderThenPoll) {
+    const struct {
+        const char* name;
+        void (StationResets::*command)();
+        std::vector<const char*> clears;
+    } cases[] = {
+        {"Reset Gust", &StationResets::ResetGust, {"hi wind"}},
+        {"Reset DailyRain", &StationResets::ResetDailyRain, {"rain"}},
+        {"Reset Both", &StationResets::ResetBoth, {"rain", "hi wind"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetRig rig;
+        rig.state.settings.set(Setting::ComPort, "1");
+        {
+            InSequence order;
+            EXPECT_CALL(rig.strict, OpenCommPort(1, 2400));
+            for (const std::string clear : c.clears) {
+                if (clear == "rain")
+                    EXPECT_CALL(rig.strict, ClearDailyRain());
+                else
+                    EXPECT_CALL(rig.strict, ClearHiWindSpeed());
+            }
+            EXPECT_CALL(rig.strict, CloseCommPort());
+            expectPoll(rig.strict);
+        }
+        (rig.resets.*c.command)();
+        EXPECT_EQ(rig.scheduleView.sourceCaption, "Com.1");
+        EXPECT_EQ(rig.scheduleView.timerStarts, 1);
+        test::expectBeaconShowsBoxes(rig);
+    }
+}
+
+TEST(StationResets, NothingToResetForTheDownloadFile) {
+    ResetRig rig;
+    rig.state.settings.set(Setting::Source, "0");
+    rig.resets.ResetGust();
+    rig.resets.ResetDailyRain();
+    rig.resets.ResetBoth();
+    EXPECT_EQ(rig.loader.calls, 0);
+    EXPECT_EQ(rig.scheduleView.timerStarts, 0);
+    EXPECT_EQ(rig.scheduleView.sourceCaption, "");
+    EXPECT_FALSE(rig.beaconWritten());
+}
+
+TEST(StationResets, TheUltimeterGustIsResetOnTheDisplayOnly) {
+    for (const char* source : {"0", "1"}) {
+        SCOPED_TRACE(source);
+        ResetRig rig;
+        rig.state.settings.set(Setting::StationType, "1");
+        rig.state.settings.set(Setting::Source, source);
+        rig.state.reading.WGt = "016";
+        rig.state.reading.WGtk = "30";
+
+        rig.resets.ResetGust();
+        EXPECT_EQ(rig.state.reading.WGt, "0");
+        EXPECT_EQ(rig.state.reading.WGtk, "0");
+        EXPECT_EQ(rig.view.readingShown, 1);
+        rig.resets.ResetDailyRain();
+
+        EXPECT_EQ(rig.loader.calls, 0);
+        EXPECT_EQ(rig.scheduleView.timerStarts, 0);
+        EXPECT_FALSE(rig.beaconWritten());
+    }
+}
+
+TEST(StationResets, UltimeterResetStartsANewHighestSpeed) {
+    ResetRig rig;
+    rig.state.settings.set(Setting::StationType, "1");
+    auto pollWithSpeed = [&rig](const std::string& speed) {
+        InSequence order;
+        EXPECT_CALL(rig.serial, open("Com1", "baud=2400 parity=N data=8 stop=1"))
+            .WillOnce(Return(1));
+        EXPECT_CALL(rig.serial, setOption(1));
+        EXPECT_CALL(rig.serial, call(300));
+        EXPECT_CALL(rig.serial, read(120))
+            .WillOnce(Return("!!" + speed + "00BE02EB00002770" + "0000023A023A0025" +
+                             "005800000000\r\n"));
+        EXPECT_CALL(rig.serial, close());
+        rig.poll.ReadStation();
+    };
+    pollWithSpeed("012C"); // 30.0 km/h
+    EXPECT_EQ(rig.state.reading.WGt, "016");
+    rig.resets.ResetGust();
+    pollWithSpeed("0064"); // 10.0 km/h
+    EXPECT_EQ(rig.state.reading.WGt, "005");
+}
+
+TEST(StationResets, MissingLibraryShowsTheNoticeAndLeavesTheTimer) {
+    for (auto command :
+         {&StationResets::ResetGust, &StationResets::ResetDailyRain, &StationResets::ResetBoth}) {
+        ResetRig rig;
+        rig.loader.lib = nullptr;
+        (rig.resets.*command)();
+        EXPECT_EQ(rig.notice.shown, 1);
+        EXPECT_EQ(rig.scheduleView.timerStarts, 0);
+        EXPECT_EQ(rig.scheduleView.sourceCaption, "");
+        EXPECT_FALSE(rig.beaconWritten());
+    }
+}
+
+TEST(StationResets, AFailingClearEndsTheCommandQuietly) {
+    ResetRig rig;
+    {
+        InSequence order;
+        EXPECT_CALL(rig.strict, OpenCommPort(1, 2400));
+        EXPECT_CALL(rig.strict, ClearDailyRain())
+            .WillOnce(testing::Throw(std::runtime_error("link lost")));
+    }
+    EXPECT_NO_THROW(rig.resets.ResetBoth());
+    EXPECT_TRUE(rig.messages.shown.empty());
+    EXPECT_EQ(rig.scheduleView.timerStarts, 0);
+    EXPECT_FALSE(rig.beaconWritten());
+}
+
+TEST(StationResets, APollThatFailsStillSetsTheLabelAndTimer) {
+    ResetRig rig;
+    ON_CALL(rig.strict, GetOutsideTemp()).WillByDefault(Return(-101.0f));
+    EXPECT_CALL(rig.strict, OpenCommPort(1, 2400)).Times(2);
+    EXPECT_CALL(rig.strict, ClearHiWindSpeed());
+    EXPECT_CALL(rig.strict, CloseCommPort());
+    EXPECT_CALL(rig.strict, GetOutsideTemp());
+    rig.resets.ResetGust();
+    EXPECT_EQ(rig.messages.shown, std::vector<std::string>{" ComPort Error (101)"});
+    EXPECT_EQ(rig.scheduleView.sourceCaption, "Com.1");
+    EXPECT_EQ(rig.scheduleView.timerStarts, 1);
+}
+
+TEST(StationResets, AutomaticResetsAtTheirMinute) {
+    const struct {
+        const char* name;
+        const char* locale;
+        const char* autoReset;
+        int hour;
+        int minute;
+        const char* gustReset;
+        const char* rainReset;
+        int hiWindClears;
+        int rainClears;
+    } cases[] = {
+        {"both at 06:00, the gust first", "en_US.UTF-8", "1", 6, 0, "06:00", "06:00", 1, 1},
+        {"gust only", "en_US.UTF-8", "1", 6, 0, "06:00", "07:00", 1, 0},
+        {"rain only", "en_US.UTF-8", "1", 7, 0, "06:00", "07:00", 0, 1},
+        {"another minute", "en_US.UTF-8", "1", 6, 1, "06:00", "06:00", 0, 0},
+        {"switched off", "en_US.UTF-8", "0", 6, 0, "06:00", "06:00", 0, 0},
+        {"a time separator that is not a colon", "fi_FI.UTF-8", "1", 6, 0, "06:00", "06:00", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetRig rig(c.locale);
+        rig.clock.time = test::makeTime(2001, 10, 21, c.hour, c.minute);
+        rig.state.settings.set(Setting::AutoReset, c.autoReset);
+        rig.state.settings.set(Setting::GustReset, c.gustReset);
+        rig.state.settings.set(Setting::RainReset, c.rainReset);
+        rig.state.settings.set(Setting::ManualOnly, "1"); // the polls then do nothing
+        {
+            InSequence order;
+            for (int i = 0; i < c.hiWindClears; ++i) {
+                EXPECT_CALL(rig.strict, OpenCommPort(1, 2400));
+                EXPECT_CALL(rig.strict, ClearHiWindSpeed());
+                EXPECT_CALL(rig.strict, CloseCommPort());
+            }
+            for (int i = 0; i < c.rainClears; ++i) {
+                EXPECT_CALL(rig.strict, OpenCommPort(1, 2400));
+                EXPECT_CALL(rig.strict, ClearDailyRain());
+                EXPECT_CALL(rig.strict, CloseCommPort());
+            }
+        }
+        rig.resets.autoReset();
+        EXPECT_EQ(rig.scheduleView.timerStarts, c.hiWindClears + c.rainClears);
+        EXPECT_FALSE(rig.beaconWritten());
+    }
+}
+
+} // namespace
+} // namespace ventrex
