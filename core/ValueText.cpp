@@ -163,30 +163,44 @@ double prefixNumber(std::string_view text) {
         negative = text[pos] == '-';
         ++pos;
     }
-    std::string number;
+    // Up to 15 digits, the integer of the digits and the power of ten are exact doubles, so their
+    // quotient is the correctly rounded value; longer numbers take the full conversion.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
     bool point = false;
+    const std::size_t start = pos;
     for (; pos < text.size(); ++pos) {
         const char c = text[pos];
-        if (isBlank(c))
-            continue;
-        if (c >= '0' && c <= '9')
-            number += c;
-        else if (c == '.' && !point) {
+        if (c >= '0' && c <= '9') {
+            if (++digits <= 15) {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+                decimals += point ? 1 : 0;
+            }
+        } else if (c == '.' && !point) {
             point = true;
-            number += c;
-        } else
+        } else if (!isBlank(c)) {
             break;
+        }
     }
-    if (number.find_first_of("0123456789") == std::string::npos)
+    if (digits == 0)
         return 0.0;
-    if (number.front() == '.')
-        number.insert(number.begin(), '0');
+    if (digits <= 15) {
+        const double value = static_cast<double>(mantissa) / kPowers[decimals];
+        return negative ? -value : value;
+    }
+
+    std::string number = "0";
+    for (const char c : text.substr(start, pos - start))
+        if (!isBlank(c))
+            number += c;
     double value = 0.0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         // Tiny values underflow to zero; large ones cannot be represented.
-        const auto point_pos = number.find('.');
-        const std::string integer = number.substr(0, point_pos);
+        const std::string integer = number.substr(0, number.find('.'));
         if (integer.find_first_not_of('0') != std::string::npos)
             throw ValueError("Overflow");
         value = 0.0;

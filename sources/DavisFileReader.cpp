@@ -2,19 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "core/Beacon.h"
 #include "core/BeaconFields.h"
 #include "core/ValueText.h"
+#include "sources/BackwardLineReader.h"
 
 namespace ventrex {
 namespace {
 
 // The rightmost column any field of a record reaches (the barometer ends at column 97).
 constexpr std::size_t kRecordWidth = 97;
-constexpr std::size_t kBufferSize = 64 * 1024;
 
 std::string_view columns(std::string_view line, std::size_t first, std::size_t last) {
     if (first - 1 >= line.size())
@@ -22,68 +24,16 @@ std::string_view columns(std::string_view line, std::size_t first, std::size_t l
     return line.substr(first - 1, last - first + 1);
 }
 
-std::string recordTime(std::string_view line) {
-    std::string time(columns(line, 12, 16));
-    if (!time.empty() && time.front() == ' ')
-        time = "0" + time.substr(time.size() > 4 ? time.size() - 4 : 0);
-    return time;
+// The record's time (columns 12-16) equals the reset time; an hour below 10 may show a blank in
+// place of its leading zero, which counts as "0".
+bool stampedAt(std::string_view line, std::string_view resetTime) {
+    const std::string_view time = columns(line, 12, 16);
+    if (time.empty() || time.front() != ' ')
+        return time == resetTime;
+    const std::string_view tail = time.substr(time.size() > 4 ? time.size() - 4 : 0);
+    return resetTime.size() == tail.size() + 1 && resetTime.front() == '0' &&
+           resetTime.substr(1) == tail;
 }
-
-class LineScanner {
-public:
-    explicit LineScanner(std::string_view rainReset) : m_rainReset(rainReset) {
-        m_line.reserve(kRecordWidth);
-    }
-
-    void feed(const char* data, std::size_t size) {
-        const char* end = data + size;
-        while (data < end) {
-            if (m_afterCR) {
-                m_afterCR = false;
-                if (*data == '\n') {
-                    ++data;
-                    continue;
-                }
-            }
-            const char* stop = data;
-            while (stop < end && *stop != '\r' && *stop != '\n')
-                ++stop;
-            if (m_line.size() < kRecordWidth)
-                m_line.append(data, std::min<std::size_t>(stop - data, kRecordWidth - m_line.size()));
-            m_open = true;
-            if (stop == end)
-                return;
-            m_afterCR = *stop == '\r';
-            endLine();
-            data = stop + 1;
-        }
-    }
-
-    DavisScan finish() {
-        if (m_open)
-            endLine();
-        return m_scan;
-    }
-
-private:
-    void endLine() {
-        ++m_scan.lineCount;
-        if (m_scan.lineCount >= 3) {
-            if (recordTime(m_line) == m_rainReset)
-                m_scan.rainSum = 0.0;
-            m_scan.rainSum += prefixNumber(columns(m_line, 84, 89));
-        }
-        m_scan.lastLine.swap(m_line);
-        m_line.clear();
-        m_open = false;
-    }
-
-    std::string m_rainReset;
-    std::string m_line;
-    bool m_open = false;
-    bool m_afterCR = false;
-    DavisScan m_scan;
-};
 
 double windToKnots(double x, const std::string& units) {
     if (units == "m/s")
@@ -112,18 +62,36 @@ std::optional<DavisScan> scanDavisFile(const std::filesystem::path& file,
                                                        &std::fclose);
     if (!in)
         return std::nullopt;
-    LineScanner scanner(rainReset);
-    std::unique_ptr<char[]> buffer(new char[kBufferSize]);
-    for (;;) {
-        const std::size_t got = std::fread(buffer.get(), 1, kBufferSize, in.get());
-        scanner.feed(buffer.get(), got);
-        if (got < kBufferSize) {
-            if (std::ferror(in.get()))
-                return std::nullopt;
-            break;
+    try {
+        DavisScan scan;
+        const auto firstRecord = thirdLineOffset(in.get());
+        if (!firstRecord)
+            return scan;
+        // The rain sum needs only the records from the last one stamped with the reset time on,
+        // so the file is read from its end back to that record (or to the first record).
+        // Each rain is added as an exact decimal (in millionths), so the sum does not depend on
+        // the order of the additions.
+        constexpr double kUnits = 1e6;
+        constexpr long long kLimit = 100'000'000'000'000'000LL; // far beyond any rain field
+        long long units = 0;
+        BackwardLineReader reader(in.get(), *firstRecord, kRecordWidth);
+        std::string line;
+        line.reserve(kRecordWidth);
+        while (reader.previousLine(line)) {
+            if (!scan.hasRecords) {
+                scan.hasRecords = true;
+                scan.lastLine = line;
+            }
+            units += std::llround(prefixNumber(columns(line, 84, 89)) * kUnits);
+            units = std::clamp(units, -kLimit, kLimit);
+            if (stampedAt(line, rainReset))
+                break;
         }
+        scan.rainSum = static_cast<double>(units) / kUnits;
+        return scan;
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
     }
-    return scanner.finish();
 }
 
 std::optional<int> compassDegrees(std::string_view letters) {
@@ -149,7 +117,7 @@ void ReadDavisFile(PollContext& context) {
         return;
     }
     // Header lines alone hold no weather: keep the boxes and the last beacon.
-    if (scan->lineCount < 3) {
+    if (!scan->hasRecords) {
         context.messages.showMessage("No records in " + davisFile);
         return;
     }

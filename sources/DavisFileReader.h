@@ -11,16 +11,16 @@ namespace ventrex {
 
 inline constexpr std::string_view kNoDownloadFileMessage = "No Download.txt file ? ";
 
-// What one pass over a download file yields: the number of lines, the rain of the records
-// since the last one stamped with the rain reset time (in the file's unit), and the start of
-// the last line (as far as any field reaches).
+// What a download file yields: whether it holds any record (lines 1 and 2 are headers), the rain
+// of the records from the last one stamped with the rain reset time on (in the file's unit), and
+// the start of the last line (as far as any field reaches).
 struct DavisScan {
-    long long lineCount = 0;
+    bool hasRecords = false;
     double rainSum = 0.0;
     std::string lastLine;
 };
 
-// Reads the file once with a fixed buffer, so memory does not grow with the file or its lines.
+// Reads the file through a fixed buffer, so memory does not grow with the file or its lines.
 // nullopt when the file cannot be opened or read.
 std::optional<DavisScan> scanDavisFile(const std::filesystem::path& file,
                                        std::string_view rainReset);

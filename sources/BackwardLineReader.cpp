@@ -1,0 +1,135 @@
+#include "sources/BackwardLineReader.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace ventrex {
+namespace {
+
+bool isLineEnd(int c) { return c == '\r' || c == '\n'; }
+
+long long fileSize(std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        throw std::runtime_error("cannot seek");
+    const long size = std::ftell(file);
+    if (size < 0)
+        throw std::runtime_error("cannot tell the size");
+    return size;
+}
+
+} // namespace
+
+BackwardLineReader::BackwardLineReader(std::FILE* file, long long firstLine, std::size_t width,
+                                       std::size_t bufferSize)
+    : m_file(file), m_first(firstLine), m_width(width), m_buffer(bufferSize) {
+    m_end = fileSize(file);
+    if (m_end <= m_first) {
+        m_end = -1;
+        return;
+    }
+    // A line end at the very end of the file closes the last line; it does not start a new one.
+    skipLineEndBefore(m_end);
+}
+
+int BackwardLineReader::byteAt(long long offset) {
+    if (offset < m_bufferStart || offset >= m_bufferStart + m_bufferSize) {
+        // Going back, load the window that ends just after this offset; going forward (to the
+        // start of a line that crosses the window), the one that begins at it.
+        const auto size = static_cast<long long>(m_buffer.size());
+        if (offset < m_bufferStart)
+            m_bufferStart = offset + 1 > size ? offset + 1 - size : 0;
+        else
+            m_bufferStart = offset;
+        if (std::fseek(m_file, static_cast<long>(m_bufferStart), SEEK_SET) != 0)
+            throw std::runtime_error("cannot seek");
+        m_bufferSize = static_cast<long long>(std::fread(m_buffer.data(), 1, m_buffer.size(), m_file));
+        if (offset >= m_bufferStart + m_bufferSize)
+            throw std::runtime_error("cannot read");
+    }
+    return static_cast<unsigned char>(m_buffer[static_cast<std::size_t>(offset - m_bufferStart)]);
+}
+
+void BackwardLineReader::skipLineEndBefore(long long& offset) {
+    if (offset <= m_first)
+        return;
+    const int last = byteAt(offset - 1);
+    if (last == '\n') {
+        --offset;
+        if (offset > m_first && byteAt(offset - 1) == '\r')
+            --offset;
+    } else if (last == '\r') {
+        --offset;
+    }
+}
+
+bool BackwardLineReader::previousLine(std::string& line) {
+    if (m_end < 0)
+        return false;
+    // Back to the line end before this line, a buffer window at a time.
+    long long start = m_end;
+    while (start > m_first) {
+        byteAt(start - 1); // brings start - 1 into the window
+        const char* window = m_buffer.data();
+        const long long low = std::max(m_first, m_bufferStart);
+        while (start > low && !isLineEnd(window[start - 1 - m_bufferStart]))
+            --start;
+        if (start > low)
+            break; // start - 1 is a line end
+        if (start == m_first)
+            break;
+    }
+    const long long stop = std::min(m_end, start + static_cast<long long>(m_width));
+    line.clear();
+    if (stop > start) {
+        byteAt(start);
+        if (stop <= m_bufferStart + m_bufferSize) {
+            line.assign(m_buffer.data() + (start - m_bufferStart),
+                        static_cast<std::size_t>(stop - start));
+        } else {
+            for (long long o = start; o < stop; ++o)
+                line += static_cast<char>(byteAt(o));
+        }
+    }
+    if (start <= m_first) {
+        m_end = -1;
+    } else {
+        m_end = start;
+        skipLineEndBefore(m_end);
+    }
+    return true;
+}
+
+std::optional<long long> thirdLineOffset(std::FILE* file, std::size_t bufferSize) {
+    if (std::fseek(file, 0, SEEK_SET) != 0)
+        throw std::runtime_error("cannot seek");
+    std::vector<char> buffer(bufferSize);
+    long long offset = 0;
+    int lineEnds = 0;
+    bool afterCR = false;
+    for (;;) {
+        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
+        for (std::size_t i = 0; i < got; ++i, ++offset) {
+            const char c = buffer[i];
+            if (afterCR) {
+                afterCR = false;
+                if (c == '\n')
+                    continue;
+            }
+            if (lineEnds == 2)
+                return offset; // a third line starts here
+            if (c == '\n') {
+                ++lineEnds;
+            } else if (c == '\r') {
+                ++lineEnds;
+                afterCR = true;
+            }
+        }
+        if (got < buffer.size()) {
+            if (std::ferror(file))
+                throw std::runtime_error("cannot read");
+            return std::nullopt;
+        }
+    }
+}
+
+} // namespace ventrex
