@@ -92,7 +92,9 @@ void finishReading(const RawReading& raw, char decSep, MainReading& boxes) {
     if (raw.barometer) {
         const double inches = comma ? localeNumberOf(boxes.BRt, decSep) : prefixNumber(boxes.BRt);
         const std::string millibars = digitPattern(inches * 25.4 / 750 * 1000, "0000.0", decSep);
-        boxes.BRt = pressureField(tenthsDigits(millibars, decSep));
+        const std::string digits = tenthsDigits(millibars, decSep);
+        // Five digits is all the field holds; more would shift the fields after it.
+        boxes.BRt = digits.size() > 5 ? "....." : pressureField(digits);
     }
 
     if (raw.temperature) {

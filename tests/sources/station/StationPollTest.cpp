@@ -44,6 +44,8 @@ TEST(StationPollNormalisation, BothFinishes) {
          "09855"},
         {"barometer 29.5", [](Console& c) { c.barometer = 29.5f; }, &MainReading::BRt, "09991",
          "09991"},
+        {"barometer beyond any real pressure", [](Console& c) { c.barometer = 300; },
+         &MainReading::BRt, ".....", "....."},
         {"rain 0.12", [](Console& c) { c.rain = 0.12f; }, &MainReading::RAv, "001", "001"},
         {"rain 0.25", [](Console& c) { c.rain = 0.25f; }, &MainReading::RAv, "002", "003"},
         {"rain with calibration 50", [](Console& c) { c.rain = 1.5f, c.rainCal = 50; },
