@@ -116,14 +116,15 @@ bool StationPoll::readLibrary(RawReading& raw) {
 void StationPoll::finish(const RawReading& raw) {
     State& state = m_context.state;
     PollView& view = m_context.view;
-    struct ShowBoxes {
-        PollView& view;
-        ~ShowBoxes() { view.showReading(); }
-    } show{view}; // also after a failure, which leaves the boxes written so far
-
-    normaliseReading(raw, state.decSep, state.reading);
-    m_ultimeter.clearInp();
-    finishReading(raw, state.decSep, state.reading);
+    try {
+        normaliseReading(raw, state.decSep, state.reading);
+        m_ultimeter.clearInp();
+        finishReading(raw, state.decSep, state.reading);
+    } catch (...) {
+        view.showReading(); // the boxes written before the failure
+        throw;
+    }
+    view.showReading();
     view.setProgress(100);
 
     const std::tm now = m_context.clock.now();
