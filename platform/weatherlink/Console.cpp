@@ -7,9 +7,15 @@ namespace ventrex::weatherlink {
 namespace {
 
 // Ten bits a byte: start, eight data bits, stop.
-std::chrono::microseconds lineTime(std::size_t bytes, std::int32_t baud) {
+constexpr std::chrono::microseconds lineTime(std::size_t bytes, std::int32_t baud) {
     return std::chrono::microseconds(static_cast<long long>(bytes) * 10 * 1'000'000 / baud);
 }
+
+// A silent console must cost a poll no more than three seconds, even at the slowest rate and
+// for the longest exchange (LOOP: 7 bytes out, ACK and 18 back).
+static_assert(Timing{}.timeoutsPerSession *
+                  (Timing{}.answerWait + lineTime(7 + 1 + kLoopPacketSize, 1200)) <
+              std::chrono::seconds(3));
 
 } // namespace
 
