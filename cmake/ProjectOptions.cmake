@@ -1,8 +1,9 @@
 # Compiler warnings and sanitizers for every target of the project.
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # GCC 12 warns wrongly about std::string's own copies in optimised builds (its bug 105329).
-    add_compile_options(-Wno-restrict)
+    # GCC 12's optimiser warns wrongly about the standard library's own copies inside std::string
+    # and std::vector (its bugs 105329 and 107852); the sanitizer build checks these for real.
+    add_compile_options(-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 endif()
 if(VENTREX_WERROR)
     add_compile_options(-Werror)

@@ -43,7 +43,7 @@ TEST(Beacon, WorkedExampleDecodesToItsValues) {
     EXPECT_EQ(*w.temperatureF, 59);
     EXPECT_EQ(w.rainSinceMidnightIn, 0.04);
     EXPECT_EQ(w.humidity, 87);
-    EXPECT_NEAR(w.barometerInHg.value_or(0), test::tenthsMbToInHg(10132), 0.006);
+    EXPECT_NEAR(w.barometerInHg.value_or(0), test::tenthsMbToInHg(10132), test::kInHgTolerance);
 }
 
 struct DateCase {
@@ -172,7 +172,7 @@ TEST(BeaconFields, FixedWidthsDecodeCorrectly) {
     const struct {
         double temperature;
         const char* field;
-    } temperatures[] = {{72, "072"}, {-5, "-05"}, {-13, "-13"}, {-120, "-99"},
+    } temperatures[] = {{72, "072"}, {-5, "-05"},   {-13, "-13"},  {-120, "-99"},
                         {0, "000"},  {-0.4, "000"}, {72.5, "072"}, {1200, "999"}};
     for (const auto& t : temperatures) {
         SCOPED_TRACE(t.field);
@@ -194,17 +194,18 @@ TEST(BeaconFields, FixedWidthsDecodeCorrectly) {
     EXPECT_EQ(pressureField("-50"), ".....");
 
     // What the decoder makes of such lines.
-    const auto w = test::decodeAprs(
-        weatherLine({"...", "005", "012", "-05", "999", "05", "09987"}, true));
+    const auto w =
+        test::decodeAprs(weatherLine({"...", "005", "012", "-05", "999", "05", "09987"}, true));
     EXPECT_FALSE(w.direction.has_value());
     EXPECT_EQ(w.temperatureF, -5);
     EXPECT_EQ(w.rainSinceMidnightIn, 9.99);
     EXPECT_EQ(w.humidity, 5);
-    EXPECT_NEAR(w.barometerInHg.value_or(0), test::tenthsMbToInHg(9987), 0.006);
+    EXPECT_NEAR(w.barometerInHg.value_or(0), test::tenthsMbToInHg(9987), test::kInHgTolerance);
     const auto unknownHumidity =
         test::decodeAprs(weatherLine({"270", "010", "015", "072", "000", "..", "10132"}, true));
     EXPECT_FALSE(unknownHumidity.humidity.has_value());
-    EXPECT_NEAR(unknownHumidity.barometerInHg.value_or(0), test::tenthsMbToInHg(10132), 0.006);
+    EXPECT_NEAR(unknownHumidity.barometerInHg.value_or(0), test::tenthsMbToInHg(10132),
+                test::kInHgTolerance);
 }
 
 } // namespace

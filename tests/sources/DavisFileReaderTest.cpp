@@ -50,8 +50,8 @@ struct Record {
 
     static void put(std::string& l, std::size_t first, std::size_t last, const std::string& v) {
         const std::size_t width = last - first + 1;
-        const std::string field = v.size() >= width ? v.substr(0, width)
-                                                    : std::string(width - v.size(), ' ') + v;
+        const std::string field =
+            v.size() >= width ? v.substr(0, width) : std::string(width - v.size(), ' ') + v;
         l.replace(first - 1, width, field);
     }
 };
@@ -77,7 +77,35 @@ protected:
         s.set(Setting::DateStyle, "SYS");
     }
 
-    void poll() { ReadDavisFile(context); }
+    // Polls, and checks every beacon the poll writes with the independent decoder: it must read
+    // back the values the boxes show.
+    void poll() {
+        const std::string before = std::filesystem::exists(dir / "wxaprs.txt") ? beacon() : "";
+        ReadDavisFile(context);
+        if (std::filesystem::exists(dir / "wxaprs.txt") && beacon() != before)
+            expectDecodesToTheBoxes();
+    }
+
+    void expectDecodesToTheBoxes() const {
+        const MainReading& m = state.reading;
+        const auto w = test::decodeAprs(weatherLine());
+        SCOPED_TRACE(weatherLine() + " decoded as " + w.raw);
+        const auto number = [](const std::string& box) { return std::stod(box); };
+        if (m.WDt == "...")
+            EXPECT_FALSE(w.direction.has_value());
+        else
+            EXPECT_EQ(w.direction, number(m.WDt));
+        EXPECT_NEAR(w.windMph.value_or(-1), number(m.WSt) * test::kMphPerKnot, 0.06);
+        EXPECT_EQ(w.gustMph, number(m.WGt));
+        EXPECT_EQ(w.temperatureF, number(m.OTt));
+        EXPECT_NEAR(w.rainSinceMidnightIn.value_or(-1), number(m.RAv) / 100, 1e-9);
+        if (m.OHt == "..")
+            EXPECT_FALSE(w.humidity.has_value());
+        else
+            EXPECT_EQ(w.humidity, m.OHt == "00" ? 100 : number(m.OHt));
+        EXPECT_NEAR(w.barometerInHg.value_or(-1), test::tenthsMbToInHg(number(m.BRt)),
+                    test::kInHgTolerance);
+    }
     void pollFile(const std::string& contents) {
         test::writeFile(dir / "download.txt", contents);
         poll();
@@ -128,7 +156,7 @@ TEST_F(DavisFilePoll, WritesTheBeaconOfTheLastRecord) {
     EXPECT_EQ(w.temperatureF, 59);
     EXPECT_EQ(w.rainSinceMidnightIn, 0.02);
     EXPECT_EQ(w.humidity, 87);
-    EXPECT_NEAR(w.barometerInHg.value_or(0), test::tenthsMbToInHg(10132), 0.006);
+    EXPECT_NEAR(w.barometerInHg.value_or(0), test::tenthsMbToInHg(10132), test::kInHgTolerance);
 }
 
 TEST_F(DavisFilePoll, ManualModeOrNoFileTouchesNothing) {
@@ -153,7 +181,9 @@ TEST_F(DavisFilePoll, RainSumsFromTheLastRecordAtTheResetTime) {
         const char* expected;
     } cases[] = {
         {"from 06:00 on", {{"05:30", "1.0"}, {"06:00", "0.5"}, {"06:30", "0.25"}}, "06:00", "003"},
-        {"blank hour digit", {{"05:30", "1.0"}, {" 6:00", "0.5"}, {" 6:30", "0.25"}}, "06:00",
+        {"blank hour digit",
+         {{"05:30", "1.0"}, {" 6:00", "0.5"}, {" 6:30", "0.25"}},
+         "06:00",
          "003"},
         {"no reset record", {{"05:30", "1.0"}, {"06:30", "0.5"}}, "06:00", "006"},
         {"last reset counts", {{"06:00", "5"}, {"07:00", "1"}, {"06:00", "0.5"}}, "06:00", "002"},
@@ -238,7 +268,7 @@ TEST_F(DavisFilePoll, DirectionLettersAndHumidity) {
         const char* WDt;
         const char* OHt;
     } cases[] = {
-        {"NW", "87", "315", "87"}, {"N", "5", "000", "05"},   {"nnw", "100", "337", "00"},
+        {"NW", "87", "315", "87"}, {"N", "5", "000", "05"},    {"nnw", "100", "337", "00"},
         {"ENE", " ", "067", ".."}, {"---", "45", "...", "45"}, {"X", "--", "...", ".."},
     };
     for (const auto& c : cases) {
@@ -310,9 +340,9 @@ TEST_F(DavisFilePoll, ABeaconThatCannotBeWrittenIsReportedAndThePollEnds) {
     Record r;
     r.temperature = "0";
     pollFile(downloadFile({r}));
-    EXPECT_THAT(messages.shown, testing::ElementsAre("Cannot write the beacon file " +
-                                                     (dir / "wxaprs.txt").string() +
-                                                     ": Permission denied"));
+    EXPECT_THAT(messages.shown,
+                testing::ElementsAre("Cannot write the beacon file " +
+                                     (dir / "wxaprs.txt").string() + ": Permission denied"));
     EXPECT_EQ(beacon(), "old\r\n");
     EXPECT_EQ(state.reading.OTt, "032"); // the boxes already hold the new values
     EXPECT_NE(state.beaconText.find("t032"), std::string::npos);

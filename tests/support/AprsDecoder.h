@@ -22,7 +22,11 @@ AprsWeather decodeAprs(const std::string& weatherLine);
 
 // 1 knot in mph, as the decoder converts the wind speed.
 inline constexpr double kMphPerKnot = 1.15077945;
-// Tenths of a millibar as the decoder's inches of mercury.
-inline double tenthsMbToInHg(double tenths) { return tenths / 10.0 * 0.0295299830714; }
+// Tenths of a millibar as the decoder's inches of mercury: it divides by 33.86 and prints two
+// decimals, so compare with a tolerance of kInHgTolerance.
+inline double tenthsMbToInHg(double tenths) {
+    return tenths / 10.0 / 33.86;
+}
+inline constexpr double kInHgTolerance = 0.0051;
 
 } // namespace ventrex::test
