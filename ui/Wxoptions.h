@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+#include "core/Messages.h"
+#include "core/OptionsForm.h"
+#include "core/SettingsStore.h"
+#include "core/State.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace ventrex {
+
+// The options window: edits the 18 settings and stores them. Its load refreshes the shared
+// values it owns from the store; the station type buttons and the units pair change the running
+// program the moment they are clicked; Save stores everything and refreshes a few more.
+class Wxoptions : public QDialog {
+    Q_OBJECT
+
+public:
+    Wxoptions(State& state, SettingsStore& store, Messages& messages, QWidget* parent = nullptr);
+
+    // What the controls hold now.
+    OptionsForm form() const;
+    bool loadComplete() const { return m_loadComplete; }
+
+public slots:
+    void mnuSaveClick();
+    void mnuSEClick();
+    void cmdBrowseClick();
+
+private:
+    void load();
+    void showForm(const OptionsForm& form);
+
+    State& m_state;
+    SettingsStore& m_store;
+    Messages& m_messages;
+    std::string m_chkk;
+    bool m_loadComplete = false;
+
+    QComboBox* m_Text1;
+    QComboBox* m_Text2;
+    QLineEdit* m_Text3;
+    QCheckBox* m_Check1;
+    QCheckBox* m_Check2;
+    QLineEdit* m_Text5;
+    QPushButton* m_cmdBrowse;
+    QCheckBox* m_Check3;
+    QComboBox* m_Combo1;
+    QComboBox* m_Combo2;
+    QCheckBox* m_Check4;
+    QComboBox* m_Combo3;
+    QComboBox* m_Combo4;
+    QComboBox* m_Combo5;
+    QComboBox* m_Combo6;
+    QCheckBox* m_chkHide;
+    std::array<QRadioButton*, 2> m_WxType{};
+    QComboBox* m_cboDat;
+    QCheckBox* m_chkAS;
+    QCheckBox* m_chkUnEn;
+    QCheckBox* m_chkUnMet;
+};
+
+} // namespace ventrex
