@@ -91,7 +91,7 @@ Wxoptions::Wxoptions(State& state, SettingsStore& store, Messages& messages, QWi
     m_Text2 = listBox("Text2", Frame3);
     fill(m_Text1, portEntries());
     fill(m_Text2, baudEntries());
-    portGrid->addWidget(m_Check2, 0, 0, 1, 2, Qt::AlignLeft);
+    portGrid->addWidget(m_Check2, 0, 0, 1, 2, Qt::AlignLeft | Qt::AlignAbsolute);
     portGrid->addWidget(label("Label1", "Port", Frame3), 1, 0);
     portGrid->addWidget(m_Text1, 1, 1);
     portGrid->addWidget(label("Label2", "Baudrate", Frame3), 2, 0);
@@ -132,7 +132,7 @@ Wxoptions::Wxoptions(State& state, SettingsStore& store, Messages& messages, QWi
     fill(m_Combo4, rainUnitEntries());
     fill(m_Combo5, tempUnitEntries());
     fill(m_Combo6, baroUnitEntries());
-    fileGrid->addWidget(m_Check1, 0, 0, 1, 4, Qt::AlignLeft);
+    fileGrid->addWidget(m_Check1, 0, 0, 1, 4, Qt::AlignLeft | Qt::AlignAbsolute);
     fileGrid->addWidget(label("Label5", "Davis File", Frame2), 1, 0);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_Text5, 1);

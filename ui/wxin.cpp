@@ -96,6 +96,7 @@ wxin::wxin(State& state, const Clock& clock, const LocaleFacts& locale, Messages
         grid->addWidget(m_lblEng[i], 2, i);
     }
     m_BRt->setAlignment(Qt::AlignCenter);
+    m_BRt->setMinimumWidth(m_BRt->fontMetrics().horizontalAdvance(QStringLiteral("01013.29")));
 
     m_Frame2 = new QGroupBox(QString(), this);
     m_Frame2->setObjectName(QStringLiteral("Frame2"));
