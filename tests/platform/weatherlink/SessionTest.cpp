@@ -162,18 +162,13 @@ TEST_F(SessionTest, AFailureMidwayStopsTheSessionAndZeroesTheRest) {
 
 TEST_F(SessionTest, RecoversFromAGarbledAnswerOnTheNextTry) {
     // Only the first packet is damaged: the retry gets a good one.
-    m_sim.console().setFaults({.badCrc = true});
-    std::thread heal([this] {
-        for (int i = 0; i < 200 && m_sim.console().counts().loop == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        m_sim.console().setFaults({});
-    });
+    m_sim.console().setFaults({.badCrcPackets = 1});
     Session session(m_sim.slavePath(), 9600, kQuick);
     const float temperature = session.outsideTemp();
-    heal.join();
     EXPECT_FLOAT_EQ(temperature, 72.5f);
     EXPECT_EQ(session.failure(), Failure::None);
     EXPECT_EQ(session.console().loopPackets(), 1);
+    EXPECT_EQ(m_sim.console().counts().loop, 2);
 }
 
 TEST(SessionOpenTest, PortProblemsGiveTheirSentinels) {

@@ -116,13 +116,16 @@ Wm2Console::Bytes Wm2Console::loopAnswer(const Bytes& command) {
     m_log.push_back("LOOP, " + std::to_string(packets) + " packet(s)");
     Bytes reply{kAck};
     for (int i = 0; i < packets; ++i) {
-        const Bytes packet = loopPacket();
+        const bool damaged = m_faults.badCrc || m_faults.badCrcPackets > 0;
+        if (m_faults.badCrcPackets > 0)
+            --m_faults.badCrcPackets;
+        const Bytes packet = loopPacket(damaged);
         reply.insert(reply.end(), packet.begin(), packet.end());
     }
     return reply;
 }
 
-Wm2Console::Bytes Wm2Console::loopPacket() const {
+Wm2Console::Bytes Wm2Console::loopPacket(bool damaged) const {
     Bytes packet{0x01};
     putWord(packet, static_cast<std::uint16_t>(m_sensors.insideTenthsF));
     putWord(packet, m_faults.noOutsideSensor
@@ -136,7 +139,7 @@ Wm2Console::Bytes Wm2Console::loopPacket() const {
     putWord(packet, m_rainClicks);
     putWord(packet, 0);
     std::uint16_t crc = weatherlink::crc16Xmodem(std::span(packet).subspan(1));
-    if (m_faults.badCrc)
+    if (damaged)
         crc ^= 0x0101;
     packet.push_back(static_cast<std::uint8_t>(crc >> 8));
     packet.push_back(static_cast<std::uint8_t>(crc & 0xFF));

@@ -15,6 +15,7 @@ struct Wm2Faults {
     bool silent = false;          // reads commands and answers nothing
     bool refuse = false;          // answers every command with 0x21
     bool badCrc = false;          // sends LOOP packets whose CRC does not match
+    int badCrcPackets = 0;        // only so many of the next LOOP packets are damaged
     bool noOutsideSensor = false; // outside temperature and humidity without reading
 };
 
@@ -73,7 +74,7 @@ private:
     Bytes loopAnswer(const Bytes& command);
     Bytes readAnswer(const Bytes& command);
     Bytes writeAnswer(const Bytes& command);
-    Bytes loopPacket() const;
+    Bytes loopPacket(bool damaged) const;
     std::uint16_t readNibbles(int bank, std::uint8_t address, int nibbles) const;
     void writeNibbles(int bank, std::uint8_t address, int nibbles, std::uint16_t value);
 
