@@ -47,9 +47,12 @@ std::string rainField(double hundredths) {
 }
 
 std::string humidityField(double percent) {
-    if (!std::isfinite(percent) || percent < 0)
+    if (!std::isfinite(percent))
         return std::string(kUnknownHumidity);
     const long long h = whole(percent);
+    // "00" means 100 %, so no reading (0 % cannot be measured outdoors) goes out as unknown.
+    if (h <= 0)
+        return std::string(kUnknownHumidity);
     if (h >= 100)
         return "00";
     return digits(h, 2);
@@ -63,12 +66,16 @@ std::string humidityFieldOfText(std::string_view text) {
     const std::string_view trimmed = text.substr(first, last - first + 1);
     if (!std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::string(kUnknownHumidity);
+    if (trimmed == "00")
+        return "00"; // the last two digits of 100
     return humidityField(prefixNumber(trimmed));
 }
 
 std::string pressureField(std::string digits) {
     if (digits.empty() ||
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return ".....";
+    if (digits.size() > 5)
         return ".....";
     if (digits.size() < 5)
         digits.insert(0, 5 - digits.size(), '0');

@@ -20,13 +20,13 @@ std::string speedField(double knots);
 std::string temperatureField(double fahrenheit);
 // Hundredths of an inch, three digits; 1000 or more is "999".
 std::string rainField(double hundredths);
-// Percent, two digits ("05"), 100 and above "00".
+// Percent, two digits ("05"), 100 and above "00"; 0 % or less is no reading, "..".
 std::string humidityField(double percent);
-// A humidity given as text, such as the download file's two columns: blank, empty or not a
-// number gives "..".
+// A humidity given as text, such as the download file's two columns, where "00" is what is left
+// of 100: blank, empty or not a number gives "..".
 std::string humidityFieldOfText(std::string_view text);
-// Tenths of a millibar as digits without separator, at least five ("9987" gives "09987");
-// anything but digits gives ".....".
+// Tenths of a millibar as digits without separator, five of them ("9987" gives "09987");
+// anything but digits, or more than five, gives ".....".
 std::string pressureField(std::string digits);
 
 } // namespace ventrex

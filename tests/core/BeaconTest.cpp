@@ -185,6 +185,10 @@ TEST(BeaconFields, FixedWidthsDecodeCorrectly) {
     EXPECT_EQ(humidityFieldOfText("  "), "..");
     EXPECT_EQ(humidityFieldOfText(""), "..");
     EXPECT_EQ(humidityFieldOfText("x1"), "..");
+    EXPECT_EQ(humidityFieldOfText("00"), "00");
+    EXPECT_EQ(humidityFieldOfText(" 0"), "..");
+    EXPECT_EQ(humidityField(0.4), "..");
+    EXPECT_EQ(pressureField("101325"), ".....");
     EXPECT_EQ(rainField(1000), "999");
     EXPECT_EQ(rainField(4), "004");
     EXPECT_EQ(directionField(361), "...");
