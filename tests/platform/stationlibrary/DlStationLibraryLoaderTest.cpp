@@ -103,5 +103,12 @@ TEST(DlStationLibraryLoader, SkipsABrokenCandidateForTheNext) {
     EXPECT_NE(callsSeen(FAKE_LIBRARY).find("ClearDailyRain"), std::string::npos);
 }
 
+#ifdef STATION_LIBRARY
+TEST(DlStationLibraryLoader, LoadsTheProgramsOwnStationLibrary) {
+    DlStationLibraryLoader loader{fs::path(STATION_LIBRARY)};
+    EXPECT_NE(loader.library(), nullptr) << loader.failure();
+}
+#endif
+
 } // namespace
 } // namespace ventrex
