@@ -23,9 +23,9 @@ void Program::startUp() {
     m_state.startDir = std::filesystem::current_path(error);
 
     // The icon file is looked up in StartDir, so StartDir comes first.
-    m_tray.setIcon();
-    m_tray.setToolTip("Ventrex");
-    m_tray.setVisible(true);
+    m_tray.setIconPicture();
+    m_tray.setTipText("Ventrex");
+    m_tray.setIconVisible(true);
 
     m_state.decSep = m_locale.decimalSeparator() == ',' ? ',' : '.';
     m_view.setCaption(mainCaption());
@@ -94,7 +94,7 @@ void Program::minuteTick() {
 }
 
 void Program::Exit() {
-    m_tray.setVisible(false);
+    m_tray.setIconVisible(false);
     m_ended = true;
     m_view.endProgram();
 }

@@ -9,9 +9,9 @@ class TrayIcon {
 public:
     virtual ~TrayIcon() = default;
     // Gives the control the main window's icon.
-    virtual void setIcon() = 0;
-    virtual void setToolTip(const std::string& tip) = 0;
-    virtual void setVisible(bool visible) = 0;
+    virtual void setIconPicture() = 0;
+    virtual void setTipText(const std::string& tip) = 0;
+    virtual void setIconVisible(bool visible) = 0;
 };
 
 } // namespace ventrex

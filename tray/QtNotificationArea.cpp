@@ -6,10 +6,16 @@
 
 #include "tray/TrayArea.h"
 
+// The program's picture is built into the library; a static library must register it itself.
+static void initTrayResources() {
+    Q_INIT_RESOURCE(tray);
+}
+
 namespace ventrex {
 
 QtNotificationArea::QtNotificationArea(QString installedIconFile, QObject* parent)
     : QObject(parent), m_installedIconFile(std::move(installedIconFile)) {
+    initTrayResources();
     // Queued, so the pop-up menu that a press may open runs after the press has been handled.
     connect(&m_tray, &QSystemTrayIcon::activated, this, &QtNotificationArea::activate,
             Qt::QueuedConnection);

@@ -39,9 +39,9 @@ private:
 class LogTray : public TrayIcon {
 public:
     explicit LogTray(Log& log) : m_log(log) {}
-    void setIcon() override { m_log.push_back("tray icon"); }
-    void setToolTip(const std::string& tip) override { m_log.push_back("tray tip " + tip); }
-    void setVisible(bool v) override { m_log.push_back(v ? "tray shown" : "tray removed"); }
+    void setIconPicture() override { m_log.push_back("tray icon"); }
+    void setTipText(const std::string& tip) override { m_log.push_back("tray tip " + tip); }
+    void setIconVisible(bool v) override { m_log.push_back(v ? "tray shown" : "tray removed"); }
 
 private:
     Log& m_log;

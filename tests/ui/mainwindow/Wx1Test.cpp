@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+#include "tray/QtNotificationArea.h"
+#include "tray/TrayArea.h"
+#include "ui/Wx1.h"
+
+namespace ventrex {
+namespace {
+
+// Processes events until the condition holds or the time is up.
+bool waitFor(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class Wx1Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "mainwindow_tests";
+        static char* argv[] = {name, nullptr};
+        if (QApplication::instance() == nullptr)
+            new QApplication(argc, argv);
+    }
+
+    void SetUp() override {
+        state.startDir = dir.path();
+        window.setTrayAvailable([] { return true; });
+        Wx1Commands commands;
+        const auto record = [this](const char* name) {
+            return [this, name] { ran.push_back(name); };
+        };
+        commands.start = record("start");
+        commands.exit = record("exit");
+        commands.minuteTick = record("tick");
+        commands.applyMode = record("mode");
+        commands.options = record("options");
+        commands.manualInput = record("manual");
+        commands.help = record("help");
+        commands.about = record("about");
+        commands.resetGust = record("reset gust");
+        commands.resetDailyRain = record("reset rain");
+        commands.resetBoth = record("reset both");
+        window.setCommands(commands);
+    }
+
+    template <typename T> T* find(const char* name) {
+        T* child = window.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    QAction* toolbarAction(const char* key) {
+        return find<QAction>((std::string("Toolbar1_") + key).c_str());
+    }
+    std::vector<std::string> ranWithout(const std::string& skipped) const {
+        std::vector<std::string> out;
+        for (const auto& r : ran)
+            if (r != skipped)
+                out.push_back(r);
+        return out;
+    }
+
+    test::TempDir dir;
+    State state;
+    QtNotificationArea area{QString()};
+    TrayArea tray{area, state.startDir};
+    Wx1 window{state, tray};
+    std::vector<std::string> ran;
+};
+
+TEST_F(Wx1Test, LayoutCarriesTheNamesAndTexts) {
+    EXPECT_EQ(window.objectName(), QStringLiteral("wx1"));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::Tool));
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(window.size(), QSize(376, 298));
+
+    for (const char* box :
+         {"OTt", "BRt", "WSt", "WGt", "WDt", "OHt", "RAv", "Ottc", "WStk", "WGtk"})
+        EXPECT_FALSE(find<QLineEdit>(box)->isEnabled()) << box;
+    const std::pair<const char*, const char*> labels[] = {
+        {"Label1(0)", "O.temp"},
+        {"Label12(0)", "F"},
+        {"Label2(0)", "Baro"},
+        {"Label13(0)", "mb"},
+        {"Label3(0)", "W.sp."},
+        {"Label14(0)", "Knots"},
+        {"Label9(0)", "W.gust"},
+        {"Label15(0)", "Knots"},
+        {"Label4(0)", "W.dir."},
+        {"Label16(0)", "degr"},
+        {"Label8(0)", "Hum."},
+        {"Label17(0)", "%"},
+        {"Label7(0)", "DailyR. units"},
+        {"Label1(1)", "O.temp"},
+        {"Label12(1)", "C"},
+        {"Label3(1)", "W.sp."},
+        {"Label14(1)", "Km/h"},
+        {"Label9(1)", "W.gust"},
+        {"Label15(1)", "Km/h"},
+        {"Label6", "Last update"},
+        {"Sce", "File"},
+        {"Label10", "Only manual input"},
+    };
+    for (const auto& [name, text] : labels)
+        EXPECT_EQ(find<QLabel>(name)->text(), QString::fromUtf8(text)) << name;
+    EXPECT_EQ(find<QLineEdit>("RAv")->toolTip(), QStringLiteral("Rain units"));
+    EXPECT_FALSE(find<QProgressBar>("pb1")->isVisibleTo(&window));
+    EXPECT_EQ(find<QProgressBar>("pb1")->maximum(), 100);
+    EXPECT_FALSE(find<QLabel>("Label10")->isVisibleTo(&window));
+
+    std::vector<std::pair<QString, QString>> keys;
+    for (QAction* a : find<QToolBar>("Toolbar1")->actions())
+        keys.emplace_back(a->data().toString(), a->text());
+    const std::vector<std::pair<QString, QString>> expected = {
+        {"start", "Start"}, {"options", "Options"}, {"manual", "manual input"},
+        {"help", "Help"},   {"min", "Hide"},        {"exit", "Exit"}};
+    EXPECT_EQ(keys, expected);
+
+    QStringList bar;
+    for (QAction* a : window.menuBar()->actions())
+        bar << a->text();
+    EXPECT_EQ(bar, (QStringList{"&Files", "&Options", "&Start", "&Data", "&Manual Input", "H&ide",
+                                "&Help"}));
+    QStringList popUp;
+    for (QAction* a : window.popUpMenu()->actions())
+        popUp << a->text();
+    EXPECT_EQ(popUp, (QStringList{"UnHide", "Help", "Exit", "Cancel"}));
+    EXPECT_FALSE(find<QAction>("mnuStart")->isEnabled());
+    EXPECT_FALSE(find<QAction>("mnuMan")->isEnabled());
+    EXPECT_EQ(find<QAction>("mnuHelp")->shortcut(), QKeySequence(Qt::Key_F1));
+
+    auto* timer1 = find<QTimer>("Timer1");
+    EXPECT_EQ(timer1->interval(), 60000);
+    EXPECT_FALSE(timer1->isActive());
+    auto* timer2 = find<QTimer>("Timer2");
+    EXPECT_EQ(timer2->interval(), 1000);
+    EXPECT_TRUE(timer2->isActive());
+}
+
+TEST_F(Wx1Test, ToolbarKeysRunTheirCommandsWithTheirLetterCase) {
+    window.showWindow();
+    for (const char* key : {"Exit", "EXIT", "Start", "", "unknown"})
+        window.Toolbar1_ButtonClick(QString::fromLatin1(key));
+    EXPECT_TRUE(ran.empty());
+    for (const char* key : {"exit", "start", "manual", "options", "help"})
+        window.Toolbar1_ButtonClick(QString::fromLatin1(key));
+    EXPECT_EQ(ran, (std::vector<std::string>{"exit", "start", "manual", "options", "help"}));
+    window.Toolbar1_ButtonClick(QStringLiteral("min"));
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(Wx1Test, DisabledToolbarKeysGiveNoClick) {
+    window.showMode(true);
+    toolbarAction("start")->trigger();
+    EXPECT_TRUE(ran.empty());
+    toolbarAction("manual")->trigger();
+    EXPECT_EQ(ran, std::vector<std::string>{"manual"});
+}
+
+TEST_F(Wx1Test, MenusRunTheirCommands) {
+    for (const char* item : {"mnuExit", "mnuO", "mnuRs", "mnuRr", "mnuRb", "mnuHelp", "mnuAbout",
+                             "mnuPopHelp", "mnuPopExit"})
+        find<QAction>(item)->trigger();
+    EXPECT_EQ(ran, (std::vector<std::string>{"exit", "options", "reset gust", "reset rain",
+                                             "reset both", "help", "about", "help", "exit"}));
+}
+
+TEST_F(Wx1Test, F1RunsHelp) {
+    window.showWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_EQ(ran, std::vector<std::string>{"help"});
+}
+
+TEST_F(Wx1Test, ModeSwitchesTheControls) {
+    window.showWindow();
+    window.showMode(true);
+    EXPECT_TRUE(find<QLabel>("Label10")->isVisible());
+    EXPECT_FALSE(find<QLabel>("Sce")->isVisible());
+    EXPECT_TRUE(find<QAction>("mnuMan")->isEnabled());
+    EXPECT_TRUE(toolbarAction("manual")->isEnabled());
+    EXPECT_FALSE(find<QAction>("mnuStart")->isEnabled());
+    EXPECT_FALSE(find<QMenu>("mnuDat")->menuAction()->isEnabled());
+    EXPECT_FALSE(toolbarAction("start")->isEnabled());
+
+    window.showMode(false);
+    EXPECT_FALSE(find<QLabel>("Label10")->isVisible());
+    EXPECT_TRUE(find<QLabel>("Sce")->isVisible());
+    EXPECT_FALSE(find<QAction>("mnuMan")->isEnabled());
+    EXPECT_FALSE(toolbarAction("manual")->isEnabled());
+    EXPECT_TRUE(find<QAction>("mnuStart")->isEnabled());
+    EXPECT_TRUE(find<QMenu>("mnuDat")->menuAction()->isEnabled());
+    EXPECT_TRUE(toolbarAction("start")->isEnabled());
+}
+
+TEST_F(Wx1Test, StationTypeShowsOrHidesTheRainResetsWithinASecond) {
+    auto* rain = find<QAction>("mnuRr");
+    auto* both = find<QAction>("mnuRb");
+    state.settings.set(Setting::StationType, "1");
+    EXPECT_TRUE(waitFor([&] { return !rain->isVisible() && !both->isVisible(); }, 1100));
+    EXPECT_TRUE(find<QAction>("mnuRs")->isVisible());
+    EXPECT_NE(std::find(ran.begin(), ran.end(), "mode"), ran.end()); // the mode is refreshed too
+
+    state.settings.set(Setting::StationType, "0");
+    EXPECT_TRUE(waitFor([&] { return rain->isVisible() && both->isVisible(); }, 1100));
+
+    state.settings.set(Setting::StationType, "1");
+    window.Timer2_Timer();
+    state.settings.set(Setting::StationType, "5"); // neither: changes nothing
+    window.Timer2_Timer();
+    EXPECT_FALSE(rain->isVisible());
+}
+
+TEST_F(Wx1Test, TrayCodesShowTheWindowOrOpenThePopUpMenuOnce) {
+    window.Hide();
+    ASSERT_FALSE(window.isVisible());
+    window.Form_MouseMove(7695); // left button down at 15 twips per pixel
+    EXPECT_TRUE(window.isVisible());
+    window.Hide();
+    window.Form_MouseMove(6156); // ... at 12
+    EXPECT_TRUE(window.isVisible());
+    window.Hide();
+    window.Form_MouseMove(7696);
+    EXPECT_FALSE(window.isVisible());
+
+    int opened = 0;
+    bool stillHidden = false;
+    QTimer::singleShot(0, [&] {
+        opened += window.popUpMenu()->isVisible() ? 1 : 0;
+        EXPECT_TRUE(window.menuGuard());
+        // More notifications while the menu is open do nothing at all.
+        window.Form_MouseMove(7740);
+        window.Form_MouseMove(7695);
+        stillHidden = !window.isVisible();
+        window.popUpMenu()->close();
+    });
+    window.Form_MouseMove(7740);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(stillHidden);
+    EXPECT_FALSE(window.menuGuard());
+    EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(Wx1Test, PopUpItemsRunUnHideHelpExitAndCancelChangesNothing) {
+    // Clicks the item in the open menu; its items react to either mouse button.
+    const auto choose = [&](const char* item, double x, Qt::MouseButton button = Qt::LeftButton) {
+        QTimer::singleShot(0, [&, item, button] {
+            QMenu* menu = window.popUpMenu();
+            QTest::mouseClick(menu, button, {}, menu->actionGeometry(find<QAction>(item)).center());
+        });
+        window.Form_MouseMove(x);
+    };
+    window.Hide();
+    choose("mnuPopCan", 6192);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(ran.empty());
+    EXPECT_FALSE(window.popUpMenu()->isVisible());
+
+    choose("mnuPopUnH", 7740);
+    EXPECT_TRUE(window.isVisible());
+    choose("mnuPopHelp", 7740, Qt::RightButton);
+    choose("mnuPopExit", 7740);
+    EXPECT_EQ(ran, (std::vector<std::string>{"help", "exit"}));
+}
+
+TEST_F(Wx1Test, EitherTrayButtonBringsTheHiddenWindowBack) {
+    for (double x : {7695.0, 7740.0}) {
+        window.Hide();
+        if (x == 7740.0)
+            QTimer::singleShot(0, [&] { window.popUpMenu()->close(); });
+        tray.mouseMoveOnWindow(x);
+        EXPECT_TRUE(window.isVisible()) << x;
+    }
+}
+
+TEST_F(Wx1Test, WithoutANotificationAreaHideKeepsTheWindowReachable) {
+    window.setTrayAvailable([] { return false; });
+    window.showWindow();
+    window.Hide();
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(Wx1Test, PollViewShowsTheReadingProgressAndTime) {
+    window.showWindow();
+    state.reading = MainReading{"072", "10133", "012", "015", "270", "85", "001", "22", "23", "28"};
+    window.showReading();
+    EXPECT_EQ(find<QLineEdit>("OTt")->text(), QStringLiteral("072"));
+    EXPECT_EQ(find<QLineEdit>("BRt")->text(), QStringLiteral("10133"));
+    EXPECT_EQ(find<QLineEdit>("WGtk")->text(), QStringLiteral("28"));
+    window.setProgressVisible(true);
+    window.setProgress(40);
+    EXPECT_TRUE(find<QProgressBar>("pb1")->isVisible());
+    EXPECT_EQ(find<QProgressBar>("pb1")->value(), 40);
+    window.setLastUpdate("15:13");
+    window.setSourceCaption("Com.1");
+    window.setFrame2Caption("Update every 5 Min.");
+    window.setCaption("ventrex  2.71");
+    EXPECT_EQ(find<QLabel>("Label5")->text(), QStringLiteral("15:13"));
+    EXPECT_EQ(find<QLabel>("Sce")->text(), QStringLiteral("Com.1"));
+    EXPECT_EQ(find<QGroupBox>("Frame2")->title(), QStringLiteral("Update every 5 Min."));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("ventrex  2.71"));
+}
+
+TEST_F(Wx1Test, TheMinuteTimerTicksOnWhileAPollHoldsAMessageOpen) {
+    auto* timer1 = find<QTimer>("Timer1");
+    timer1->setInterval(20);
+    int ticks = 0;
+    int ticksUnderTheMessage = 0;
+    Wx1Commands commands;
+    commands.minuteTick = [&] {
+        if (++ticks == 1) {
+            // The first tick's poll shows a message that stays open for a while.
+            QEventLoop message;
+            QTimer::singleShot(200, &message, &QEventLoop::quit);
+            message.exec();
+            ticksUnderTheMessage = ticks - 1;
+        }
+    };
+    window.setCommands(commands);
+    window.startMinuteTimer();
+    window.startMinuteTimer(); // switching it on again keeps it running
+    EXPECT_TRUE(waitFor([&] { return ticksUnderTheMessage > 0; }, 2000));
+    EXPECT_GE(ticksUnderTheMessage, 3);
+}
+
+TEST_F(Wx1Test, WaitWindowShowsDuringStartAndCloses) {
+    window.openWaitWindow();
+    QWidget* frm = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("frmStart") && w->isVisible())
+            frm = w;
+    ASSERT_NE(frm, nullptr);
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Ventrex AutoStart Wait.........."));
+    EXPECT_FALSE(frm->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QPointer<QWidget> watch(frm);
+    window.closeWaitWindow();
+    EXPECT_TRUE(waitFor([&] { return watch.isNull(); }, 1000));
+}
+
+} // namespace
+} // namespace ventrex
