@@ -1,0 +1,338 @@
+// The Monitor II branch end to end: the station poll and the resets with our own station library,
+// loaded from its file as the program loads it, talking through the port mapping ("Com3" is a
+// link in the settings folder) to the console simulator on a pseudo-terminal at 2400 baud. Every
+// beacon is read back by an independent APRS decoder and compared with what the simulated
+// console measured, converted to the beacon's units.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Beacon.h"
+#include "platform/CLocaleFacts.h"
+#include "platform/DlStationLibraryLoader.h"
+#include "platform/SerialPort.h"
+#include "platform/weatherlink/MemoryItem.h"
+#include "sources/ScheduleView.h"
+#include "sources/StationPoll.h"
+#include "sources/StationResets.h"
+#include "sources/UltimeterLink.h"
+#include "tests/support/AprsDecoder.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/RecordingPollView.h"
+#include "tests/support/TempDir.h"
+#include "tools/sim/wm2/Wm2Simulator.h"
+
+namespace ventrex {
+namespace {
+
+namespace fs = std::filesystem;
+namespace wl = weatherlink;
+
+constexpr int kComPort = 3;
+constexpr double kKnotsPerMph = 0.868976;
+constexpr double kMillibarsPerInchHg = 25.4 / 750 * 1000;
+
+class RecordingNotice : public LibraryNotice {
+public:
+    void showLibraryNotice() override { ++shown; }
+    int shown = 0;
+};
+
+class RecordingScheduleView : public ScheduleView {
+public:
+    void setSourceCaption(const std::string& caption) override { sourceCaption = caption; }
+    void startMinuteTimer() override { ++timerStarts; }
+    std::string sourceCaption;
+    int timerStarts = 0;
+};
+
+// What the console measures, and the calibration numbers it holds.
+struct ConsoleWeather {
+    std::int16_t outsideTenthsF = 684;
+    std::int16_t temperatureCalTenths = 12; // added
+    std::uint8_t windMph = 12;
+    std::uint16_t highWindMph = 30;
+    std::int16_t directionDegrees = 270;
+    std::uint16_t barometerThousandths = 30012;
+    std::int16_t barometerCal = 92; // StnDrd, taken off the raw value
+    std::uint8_t outsideHumidity = 80;
+    std::int16_t humidityCal = -3; // added, kept within 1..100
+    std::uint16_t dailyRainClicks = 37;
+    std::uint16_t rainClicksPerInch = 127; // a 0.2 mm collector
+};
+
+void putOnConsole(sim::Wm2Console& console, const ConsoleWeather& w) {
+    sim::Wm2Sensors sensors;
+    sensors.outsideTenthsF = w.outsideTenthsF;
+    sensors.windMph = w.windMph;
+    sensors.directionDegrees = w.directionDegrees;
+    sensors.barometerThousandths = w.barometerThousandths;
+    sensors.outsideHumidity = w.outsideHumidity;
+    console.setSensors(sensors);
+    // Signed calibrations sit in station memory as two's complement.
+    console.setItem(wl::kOutsideTempCal, static_cast<std::uint16_t>(w.temperatureCalTenths));
+    console.setItem(wl::kBarometerCal, static_cast<std::uint16_t>(w.barometerCal));
+    console.setItem(wl::kOutsideHumidityCal, static_cast<std::uint16_t>(w.humidityCal));
+    console.setItem(wl::kRainCal, w.rainClicksPerInch);
+    console.setItem(wl::kHighWindSpeed, w.highWindMph);
+    console.setItem(wl::kDailyRain, w.dailyRainClicks);
+}
+
+// The weather line's values in its own units: whole knots and degrees, hundredths of an inch,
+// tenths of a millibar.
+struct BeaconWeather {
+    double direction;
+    double speedKnots;
+    double gustKnots;
+    double temperatureF;
+    double rainHundredths;
+    double humidity;
+    double pressureTenthsMb;
+};
+
+// The console's readings as the beacon should carry them. The "." finish rounds the temperature
+// (halves to even), the "," finish cuts it at the separator.
+BeaconWeather expectedBeacon(const ConsoleWeather& w, char decSep) {
+    const double fahrenheit = (w.outsideTenthsF + w.temperatureCalTenths) / 10.0;
+    const double inchesHg = (w.barometerThousandths - w.barometerCal) / 1000.0;
+    return {
+        .direction = static_cast<double>(w.directionDegrees),
+        .speedKnots = std::nearbyint(w.windMph * kKnotsPerMph),
+        .gustKnots = std::nearbyint(w.highWindMph * kKnotsPerMph),
+        .temperatureF = decSep == ',' ? std::trunc(fahrenheit) : std::nearbyint(fahrenheit),
+        .rainHundredths = std::nearbyint(w.dailyRainClicks * 100.0 / w.rainClicksPerInch),
+        .humidity = static_cast<double>(std::clamp(w.outsideHumidity + w.humidityCal, 1, 100)),
+        .pressureTenthsMb = std::nearbyint(inchesHg * kMillibarsPerInchHg * 10),
+    };
+}
+
+void expectDecodesTo(const std::string& weatherLine, const BeaconWeather& want) {
+    SCOPED_TRACE(weatherLine);
+    const test::AprsWeather got = test::decodeAprs(weatherLine);
+    SCOPED_TRACE(got.raw);
+    ASSERT_TRUE(got.direction && got.windMph && got.gustMph && got.temperatureF &&
+                got.rainSinceMidnightIn && got.humidity && got.barometerInHg)
+        << "a field is missing";
+    EXPECT_EQ(*got.direction, want.direction);
+    // The decoder turns the speed's knots into mph with one decimal; the gust it shows as sent.
+    EXPECT_NEAR(*got.windMph, want.speedKnots * test::kMphPerKnot, 0.051);
+    EXPECT_EQ(*got.gustMph, want.gustKnots);
+    EXPECT_EQ(*got.temperatureF, want.temperatureF);
+    EXPECT_NEAR(*got.rainSinceMidnightIn, want.rainHundredths / 100, 1e-9);
+    EXPECT_EQ(*got.humidity, want.humidity);
+    EXPECT_NEAR(*got.barometerInHg, test::tenthsMbToInHg(want.pressureTenthsMb),
+                test::kInHgTolerance);
+}
+
+// One program's worth of the Monitor II branch: a console on Com3, the station library loaded
+// from `library`, the beacon written into a folder of its own.
+struct Branch {
+    Branch(const fs::path& config, const char* localeName,
+           fs::path library = fs::path(VENTREX_WEATHERLINK_SO))
+        : locale(localeName), loader(std::move(library)) {
+        console.linkAs(config / "ventrex" / "ports" / ("com" + std::to_string(kComPort)));
+        console.start();
+        state.startDir = dir.path();
+        state.decSep = locale.decimalSeparator();
+        Settings& s = state.settings;
+        s.set(Setting::ComPort, std::to_string(kComPort));
+        s.set(Setting::Baud, "2400");
+        s.set(Setting::Source, "1");
+        s.set(Setting::StationType, "0");
+        s.set(Setting::ManualOnly, "0");
+        s.set(Setting::DateStyle, "US");
+    }
+
+    fs::path beaconFile() const { return dir / std::string(kBeaconFileName); }
+    bool beaconWritten() const { return fs::exists(beaconFile()); }
+    std::string beacon() const { return test::readFile(beaconFile()); }
+    std::string weatherLine() const {
+        const std::string text = beacon();
+        const auto start = text.find("\r\n") + 2;
+        return text.substr(start, text.size() - start - 2);
+    }
+    int commandsSeen() {
+        const sim::Wm2Counts c = console.console().counts();
+        return c.loop + c.memoryReads + c.memoryWrites + c.refused + c.ignored;
+    }
+
+    sim::Wm2Simulator console; // 2400 baud, as a real console; outlives the library's link
+    test::TempDir dir;
+    State state;
+    test::FixedClock clock;
+    CLocaleFacts locale;
+    test::RecordingMessages messages;
+    test::RecordingPollView view;
+    DlStationLibraryLoader loader;
+    RecordingNotice notice;
+    SerialPort ultimeterPort; // the other station type's port; this branch never opens it
+    UltimeterLink ultimeter{ultimeterPort};
+    StationPoll poll{PollContext{state, clock, locale, messages, view}, loader, notice, ultimeter};
+    RecordingScheduleView schedule;
+    StationResets resets{poll, schedule};
+};
+
+// The library finds Com<N> through the settings folder: each test gets a folder of its own.
+class DavisBranch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            m_savedConfig = old;
+        ::setenv("XDG_CONFIG_HOME", m_config.path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_savedConfig)
+            ::setenv("XDG_CONFIG_HOME", m_savedConfig->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+
+    const fs::path& config() const { return m_config.path(); }
+
+private:
+    test::TempDir m_config;
+    std::optional<std::string> m_savedConfig;
+};
+
+TEST_F(DavisBranch, APollWritesTheConsolesReadingsWithItsCalibrations) {
+    // 69.6 F after calibration: rounded by the "." finish, cut by the "," one.
+    const ConsoleWeather mild;
+    ConsoleWeather frost;
+    frost.outsideTenthsF = -52;
+    frost.temperatureCalTenths = -10; // -6.2 F
+    frost.windMph = 0;
+    frost.highWindMph = 0;
+    frost.directionDegrees = 0;
+    frost.barometerThousandths = 28950;
+    frost.barometerCal = -40; // 28.990 inches
+    frost.outsideHumidity = 97;
+    frost.humidityCal = 5; // held at 100 %
+    frost.dailyRainClicks = 0;
+    frost.rainClicksPerInch = 100;
+
+    struct Case {
+        const char* what;
+        const char* locale;
+        ConsoleWeather weather;
+    };
+    const Case cases[] = {
+        {"mild, point", "en_US.UTF-8", mild},
+        {"mild, comma", "de_DE.UTF-8", mild},
+        {"frost and calm, point", "en_US.UTF-8", frost},
+        {"frost and calm, comma", "nl_NL.UTF-8", frost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Branch branch(config(), c.locale);
+        putOnConsole(branch.console.console(), c.weather);
+        branch.poll.ReadStation();
+
+        EXPECT_TRUE(branch.messages.shown.empty());
+        EXPECT_EQ(branch.notice.shown, 0);
+        ASSERT_TRUE(branch.beaconWritten());
+        EXPECT_EQ(branch.beacon(), branch.state.beaconText + "\r\n");
+        EXPECT_EQ(branch.view.lastUpdate, "15" + branch.locale.timeSeparator() + "13");
+        EXPECT_FALSE(branch.view.progressVisible);
+        expectDecodesTo(branch.weatherLine(), expectedBeacon(c.weather, branch.state.decSep));
+    }
+}
+
+TEST_F(DavisBranch, ResetBothClearsTheConsoleAndPollsIt) {
+    Branch branch(config(), "en_US.UTF-8");
+    const ConsoleWeather weather;
+    putOnConsole(branch.console.console(), weather);
+    branch.poll.ReadStation();
+    ASSERT_TRUE(branch.beaconWritten());
+    const BeaconWeather before = expectedBeacon(weather, '.');
+    ASSERT_GT(before.gustKnots, 0);
+    ASSERT_GT(before.rainHundredths, 0);
+    expectDecodesTo(branch.weatherLine(), before);
+
+    branch.resets.ResetBoth();
+
+    EXPECT_EQ(branch.console.console().item(wl::kHighWindSpeed), 0);
+    EXPECT_EQ(branch.console.console().item(wl::kDailyRain), 0);
+    EXPECT_EQ(branch.console.console().counts().memoryWrites, 2);
+    EXPECT_TRUE(branch.messages.shown.empty());
+    EXPECT_EQ(branch.schedule.sourceCaption, "Com." + std::to_string(kComPort));
+    EXPECT_EQ(branch.schedule.timerStarts, 1);
+    // The poll that follows the clears: the rest of the weather as it was.
+    BeaconWeather after = before;
+    after.gustKnots = 0;
+    after.rainHundredths = 0;
+    expectDecodesTo(branch.weatherLine(), after);
+}
+
+TEST_F(DavisBranch, ASilentConsoleKeepsTheOldBeaconAndTheNextPollReadsAgain) {
+    Branch branch(config(), "en_US.UTF-8");
+    ConsoleWeather weather;
+    putOnConsole(branch.console.console(), weather);
+    branch.poll.ReadStation();
+    ASSERT_TRUE(branch.beaconWritten());
+    const std::string oldBeacon = branch.beacon();
+
+    branch.console.console().setFaults({.silent = true});
+    weather.windMph = 20;
+    weather.outsideTenthsF = 713;
+    putOnConsole(branch.console.console(), weather);
+    const auto start = std::chrono::steady_clock::now();
+    branch.poll.ReadStation();
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The library gives up after two waits of about a second; the bound catches a hang, with
+    // room for a loaded machine.
+    EXPECT_LT(waited, 8.0);
+    EXPECT_EQ(branch.messages.shown,
+              std::vector<std::string>{"Communication or Memory Error -104"});
+    EXPECT_EQ(branch.beacon(), oldBeacon);
+    EXPECT_FALSE(branch.view.progressVisible);
+
+    // The console answers again. The failed poll left the link open; this one opens it anew.
+    branch.console.console().setFaults({});
+    const int loopsBefore = branch.console.console().counts().loop;
+    branch.poll.ReadStation();
+    EXPECT_EQ(branch.messages.shown.size(), 1u);
+    EXPECT_EQ(branch.console.console().counts().loop, loopsBefore + 1);
+    ASSERT_NE(branch.beacon(), oldBeacon);
+    expectDecodesTo(branch.weatherLine(), expectedBeacon(weather, '.'));
+}
+
+TEST_F(DavisBranch, AMissingLibraryShowsTheNoticeAndNothingElse) {
+    struct Case {
+        const char* what;
+        void (*act)(Branch&);
+    };
+    const Case cases[] = {
+        {"a poll", [](Branch& b) { b.poll.ReadStation(); }},
+        {"Reset Both", [](Branch& b) { b.resets.ResetBoth(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Branch branch(config(), "en_US.UTF-8", config() / "nowhere" / "libweatherlink.so");
+        putOnConsole(branch.console.console(), ConsoleWeather{});
+        c.act(branch);
+
+        EXPECT_EQ(branch.notice.shown, 1);
+        EXPECT_FALSE(branch.loader.failure().empty());
+        EXPECT_TRUE(branch.messages.shown.empty());
+        EXPECT_TRUE(branch.view.progress.empty());
+        EXPECT_EQ(branch.view.readingShown, 0);
+        EXPECT_EQ(branch.view.lastUpdate, "");
+        EXPECT_FALSE(branch.beaconWritten());
+        EXPECT_EQ(branch.state.reading, MainReading{});
+        EXPECT_EQ(branch.schedule.sourceCaption, "");
+        EXPECT_EQ(branch.schedule.timerStarts, 0);
+        EXPECT_EQ(branch.commandsSeen(), 0);
+    }
+}
+
+} // namespace
+} // namespace ventrex
