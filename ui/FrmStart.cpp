@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "ui/Wx1.h"
+#include "ui/Twips.h"
 
 namespace ventrex {
 
@@ -11,8 +11,8 @@ FrmStart::FrmStart(QWidget* parent)
     setObjectName(QStringLiteral("frmStart"));
     setWindowTitle(QStringLiteral("Ventrex AutoStart Wait.........."));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twipsToPixels(2940), twipsToPixels(30));
-    move(twipsToPixels(4575), twipsToPixels(3195));
+    setFixedSize(sizeOfTwips(2940, 30, this));
+    move(pixelsOfTwips(4575, this), pixelsOfTwips(3195, this));
 }
 
 void FrmStart::showNow() {

@@ -20,6 +20,7 @@
 
 #include "tray/TrayArea.h"
 #include "ui/FrmStart.h"
+#include "ui/Twips.h"
 
 namespace ventrex {
 namespace {
@@ -65,7 +66,7 @@ Wx1::Wx1(State& state, TrayArea& tray, QWidget* parent)
     layout->addWidget(buildValuePanel());
     layout->addWidget(buildStatusPanel());
     setCentralWidget(central);
-    setFixedSize(twipsToPixels(5640), twipsToPixels(4470));
+    setFixedSize(sizeOfTwips(5640, 4470, this));
 
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));

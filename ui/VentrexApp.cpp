@@ -1,0 +1,129 @@
+#include "ui/VentrexApp.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <clocale>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/AppIdentity.h"
+#include "ui/HelpManual.h"
+#include "ui/RunVentrex.h"
+#include "ui/Ventrexabout.h"
+#include "ui/Wxoptions.h"
+#include "ui/wxin.h"
+
+namespace ventrex {
+namespace {
+
+// The write end of the pipe that turns a termination signal into an event.
+int signalPipe[2] = {-1, -1};
+
+extern "C" void onTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+} // namespace
+
+VentrexApp::VentrexApp()
+    : m_store(kAppTitle), m_area(QtNotificationArea::installedIconFile()),
+      m_tray(m_area, m_state.startDir), m_window(m_state, m_tray), m_boxes(&m_window),
+      m_notice(&m_window), m_messages(m_boxes, m_notice),
+      m_ultimeter(m_serial), m_context{m_state, m_clock, m_locale, m_messages, m_window},
+      m_poll(m_context, m_loader, m_notice, m_ultimeter), m_resets(m_poll, m_window),
+      m_sources(m_context, m_poll, m_resets),
+      m_program(m_state, m_store, m_messages, m_clock, m_locale, m_window, m_window, m_sources) {
+    // The tray control decodes the notification first (its MouseDown shows the window), then
+    // the main window (a right press opens the pop-up menu).
+    connect(&m_area, &QtNotificationArea::mouseMove, this, [this](double x) {
+        m_tray.mouseMoveOnWindow(x);
+        m_window.Form_MouseMove(x);
+    });
+    m_window.setTrayAvailable([] { return QtNotificationArea::available(); });
+    wireCommands();
+}
+
+VentrexApp::~VentrexApp() = default;
+
+void VentrexApp::wireCommands() {
+    Wx1Commands c;
+    c.start = [this] { m_program.Start(); };
+    c.exit = [this] { m_program.Exit(); };
+    c.minuteTick = [this] { m_program.minuteTick(); };
+    c.applyMode = [this] { m_program.ApplyMode(); };
+    c.options = [this] {
+        Wxoptions window(m_state, m_store, m_messages, &m_window);
+        window.exec();
+    };
+    c.manualInput = [this] {
+        wxin window(m_state, m_clock, m_locale, m_messages, &m_window);
+        window.exec();
+    };
+    c.about = [this] {
+        Ventrexabout window(&m_window);
+        window.exec();
+    };
+    c.help = [this] {
+        if (!openManual())
+            m_messages.showMessage("The manual " + manualFile().toStdString() +
+                                   " could not be opened.");
+    };
+    c.resetGust = [this] { guarded([this] { m_resets.ResetGust(); }); };
+    c.resetDailyRain = [this] { guarded([this] { m_resets.ResetDailyRain(); }); };
+    c.resetBoth = [this] { guarded([this] { m_resets.ResetBoth(); }); };
+    m_window.setCommands(std::move(c));
+}
+
+void VentrexApp::guarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& failure) {
+        m_messages.showMessage(std::string("The reset could not be completed: ") + failure.what());
+    }
+}
+
+void VentrexApp::startUp() {
+    m_program.startUp();
+}
+
+void VentrexApp::exitOnSignals() {
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    m_signalNotifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
+        char byte;
+        while (::read(signalPipe[0], &byte, 1) > 0) {
+        }
+        m_program.Exit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+int runVentrex(int argc, char** argv) {
+    QApplication application(argc, argv);
+    // Qt takes the C library's locale from the environment; numbers are written by our own
+    // rules, and the locale facts keep a locale object of their own.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("ventrex"));
+    QApplication::setApplicationVersion(QString::fromStdString(versionWithPoints()));
+    // The program lives in the tray: closing the last dialog while the main window is hidden
+    // must not end it. Only Exit ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    VentrexApp ventrex;
+    ventrex.exitOnSignals();
+    ventrex.startUp();
+    if (ventrex.program().ended())
+        return 0;
+    return QApplication::exec();
+}
+
+} // namespace ventrex
