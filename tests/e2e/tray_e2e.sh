@@ -4,6 +4,10 @@
 # Exit from the icon's pop-up menu ends the program and leaves no icon behind.
 # Usage: tray_e2e.sh <ventrex> <download file>
 set -uo pipefail
+# A virtual X server of our own: xvfb-run picks a free display and waits until it is ready.
+if [ -z "${TRAY_E2E_ON_XVFB:-}" ]; then
+    TRAY_E2E_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp -noreset" "$0" "$@"
+fi
 ventrex=$1
 download=$2
 work=$(mktemp -d)
@@ -30,17 +34,12 @@ wait_for() {
     return 1
 }
 
-# The X server picks a free display and tells its number.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 50 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
 wait_for 50 xwininfo -root || fail "Xvfb did not start"
 
 trayer --edge top --align right --widthtype pixel --width 120 --height 32 --expand false \
     --SetDockType true --transparent false >"$work/trayer.log" 2>&1 &
 pids+=($!)
-wait_for 50 xdotool search --name '^panel$' || fail "trayer did not start"
+wait_for 50 xdotool search --name '^panel$' || fail "trayer did not start: $(cat "$work/trayer.log")"
 panel=$(xdotool search --name '^panel$' | head -n 1)
 
 # The program's icons in the tray: its windows embedded in trayer's panel.
