@@ -15,42 +15,12 @@
 #include <string>
 
 #include "sources/DavisFileReader.h"
+#include "tests/support/QuietPorts.h"
 
 using namespace ventrex;
 namespace fs = std::filesystem;
 
 namespace {
-
-class NoMessages : public Messages {
-public:
-    void showMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-};
-
-class NoView : public PollView {
-public:
-    void showReading() override {}
-    void setProgress(int) override {}
-    void setProgressVisible(bool) override {}
-    void setLastUpdate(const std::string&) override {}
-};
-
-class Fixed : public Clock {
-public:
-    std::tm now() const override {
-        std::tm tm{};
-        tm.tm_year = 101;
-        tm.tm_mon = 9;
-        tm.tm_mday = 21;
-        return tm;
-    }
-};
-
-class English : public LocaleFacts {
-public:
-    std::string monthAbbreviation(int) const override { return "Oct"; }
-    std::string timeSeparator() const override { return ":"; }
-    char decimalSeparator() const override { return '.'; }
-};
 
 const fs::path& workDir() {
     static const fs::path dir = [] {
@@ -64,8 +34,8 @@ const fs::path& workDir() {
 // Puts the value right-aligned into columns first..last (counted from 1).
 void put(std::string& line, std::size_t first, std::size_t last, const std::string& value) {
     const std::size_t width = last - first + 1;
-    line.replace(first - 1, width, std::string(width - std::min(width, value.size()), ' ') +
-                                       value.substr(0, width));
+    line.replace(first - 1, width,
+                 std::string(width - std::min(width, value.size()), ' ') + value.substr(0, width));
 }
 
 std::string number(double value, int decimals) {
@@ -118,10 +88,10 @@ State pollState(const fs::path& file, const char* rainReset = "06:00") {
 
 void poll(const fs::path& file, const char* rainReset = "06:00") {
     State state = pollState(file, rainReset);
-    Fixed clock;
-    English locale;
-    NoMessages messages;
-    NoView view;
+    quiet::FixedClock clock;
+    quiet::EnglishLocale locale;
+    quiet::StderrMessages messages;
+    quiet::NoView view;
     PollContext context{state, clock, locale, messages, view};
     ReadDavisFile(context);
 }

@@ -10,45 +10,16 @@
 
 #include "core/Beacon.h"
 #include "sources/DavisFileReader.h"
+#include "tests/support/QuietPorts.h"
 
 using namespace ventrex;
 
 namespace {
 
-class NoMessages : public Messages {
-public:
-    void showMessage(const std::string&) override {}
-};
-
-class NoView : public PollView {
-public:
-    void showReading() override {}
-    void setProgress(int) override {}
-    void setProgressVisible(bool) override {}
-    void setLastUpdate(const std::string&) override {}
-};
-
-class Fixed : public Clock {
-public:
-    std::tm now() const override {
-        std::tm tm{};
-        tm.tm_year = 101;
-        tm.tm_mon = 9;
-        tm.tm_mday = 21;
-        return tm;
-    }
-};
-
-class English : public LocaleFacts {
-public:
-    std::string monthAbbreviation(int) const override { return "Oct"; }
-    std::string timeSeparator() const override { return ":"; }
-    char decimalSeparator() const override { return '.'; }
-};
-
 const std::filesystem::path& folder() {
     static const std::filesystem::path path = [] {
-        auto p = std::filesystem::temp_directory_path() / ("ventrex-fuzz-" + std::to_string(getpid()));
+        auto p =
+            std::filesystem::temp_directory_path() / ("ventrex-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(p);
         return p;
     }();
@@ -76,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.settings.set(Setting::RainUnits, u[1]);
     state.settings.set(Setting::TempUnits, u[2]);
     state.settings.set(Setting::BaroUnits, u[3]);
-    Fixed clock;
-    English locale;
-    NoMessages messages;
-    NoView view;
+    quiet::FixedClock clock;
+    quiet::EnglishLocale locale;
+    quiet::SilentMessages messages;
+    quiet::NoView view;
     PollContext context{state, clock, locale, messages, view};
     ReadDavisFile(context);
     if (!state.beaconText.empty()) {

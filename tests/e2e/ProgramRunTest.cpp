@@ -150,7 +150,7 @@ protected:
             ini << key << "=" << value << "\n";
     }
 
-    // The program's environment; a fake clock from the given time specification or file.
+    // The program's environment; a fake clock from the given time description or file.
     std::map<std::string, std::string> environment(const std::string& faketime = {},
                                                    const fs::path& faketimeFile = {}) const {
         std::map<std::string, std::string> env = {
