@@ -25,8 +25,8 @@ bool hasWriteBit(const std::filesystem::path& path) {
     std::error_code ec;
     const auto perms = std::filesystem::status(path, ec).permissions();
     using std::filesystem::perms;
-    return ec || (perms & (perms::owner_write | perms::group_write | perms::others_write)) !=
-                     perms::none;
+    return ec ||
+           (perms & (perms::owner_write | perms::group_write | perms::others_write)) != perms::none;
 }
 
 } // namespace
@@ -58,7 +58,9 @@ std::string dateLine(const std::tm& now, const LocaleFacts& locale, std::string_
            std::to_string(now.tm_year + 1900) + " " + timeOfDay(now, locale);
 }
 
-std::string beaconTrailer() { return "/Ventrex-" + versionText(); }
+std::string beaconTrailer() {
+    return "/Ventrex-" + versionText();
+}
 
 std::string weatherLine(const BeaconFields& f, bool withTrailer) {
     std::string line = f.direction + "/" + f.speed + "g" + f.gust + "t" + f.temperature +

@@ -62,14 +62,14 @@ void writeBeacon(const std::filesystem::path& folder, std::string_view beaconTex
 
 // The columns the manual read-back takes from the two lines.
 struct BeaconColumns {
-    std::string time;      // last five characters of line 1
-    std::string direction; // line 2, columns 1-3
-    std::string speed;     // 5-7
-    std::string gust;      // 9-11
+    std::string time;        // last five characters of line 1
+    std::string direction;   // line 2, columns 1-3
+    std::string speed;       // 5-7
+    std::string gust;        // 9-11
     std::string temperature; // 13-15
-    std::string rain;      // 25-27
-    std::string humidity;  // 29-30
-    std::string pressure;  // 32-36
+    std::string rain;        // 25-27
+    std::string humidity;    // 29-30
+    std::string pressure;    // 32-36
 };
 
 BeaconColumns beaconColumns(std::string_view dateLine, std::string_view weatherLine);

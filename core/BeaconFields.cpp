@@ -15,7 +15,9 @@ std::string digits(long long value, std::size_t width) {
     return text;
 }
 
-long long whole(double value) { return static_cast<long long>(roundEven(value, 0)); }
+long long whole(double value) {
+    return static_cast<long long>(roundEven(value, 0));
+}
 
 } // namespace
 

@@ -7,7 +7,9 @@
 
 namespace ventrex {
 
-std::string settingKey(Setting setting) { return std::to_string(static_cast<int>(setting)); }
+std::string settingKey(Setting setting) {
+    return std::to_string(static_cast<int>(setting));
+}
 
 Setting settingFromKey(int key) {
     if (key < 1 || key > kSettingCount)

@@ -46,10 +46,12 @@ void saveSettings(State& state, SettingsStore& store, const OptionsEntries& entr
     settings.set(Setting::Interval, entries.Text3);
     settings.set(Setting::DavisFile, entries.Text5);
     const std::array<std::string, kSettingCount> texts = {
-        entries.Text1,   entries.Text2,   entries.Text3,
-        entries.chkk,    entries.Text5,   entries.Check3,
-        entries.Combo1,  entries.Combo2,  entries.Check4,
-        entries.Combo3,  entries.Combo4,  entries.Combo5,
+        entries.Text1,   entries.Text2,
+        entries.Text3,   entries.chkk,
+        entries.Text5,   entries.Check3,
+        entries.Combo1,  entries.Combo2,
+        entries.Check4,  entries.Combo3,
+        entries.Combo4,  entries.Combo5,
         entries.Combo6,  settings.text(Setting::UnitsMetric),
         entries.chkHide, settings.text(Setting::StationType),
         entries.cboDat,  entries.chkAS,

@@ -17,7 +17,9 @@ struct Decimal {
     int exponent = 0;
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
 void trimTrailingZeros(Decimal& d) {
     while (!d.digits.empty() && d.digits.back() == '0') {
@@ -71,9 +73,8 @@ void roundDecimal(Decimal& d, int decimals, Halves halves) {
     bool up = false;
     if (keep >= 0) {
         const char first = d.digits[static_cast<std::size_t>(keep)];
-        const bool restNonZero =
-            d.digits.find_first_not_of('0', static_cast<std::size_t>(keep) + 1) !=
-            std::string::npos;
+        const bool restNonZero = d.digits.find_first_not_of('0', static_cast<std::size_t>(keep) +
+                                                                     1) != std::string::npos;
         if (first > '5' || (first == '5' && restNonZero))
             up = true;
         else if (first == '5')
@@ -155,7 +156,8 @@ double prefixNumber(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size() && isBlank(text[pos]))
         ++pos;
-    if (text.size() - pos >= 2 && text[pos] == '&' && (text[pos + 1] == 'H' || text[pos + 1] == 'h'))
+    if (text.size() - pos >= 2 && text[pos] == '&' &&
+        (text[pos + 1] == 'H' || text[pos + 1] == 'h'))
         return hexNumber(text, pos + 2);
 
     bool negative = false;

@@ -48,7 +48,8 @@ std::string timeSeparatorOfFormat(const std::string& format) {
             return ":";
         if (conversion == 'H' || conversion == 'I' || conversion == 'k' || conversion == 'l') {
             const std::size_t next = format.find('%', c + 1);
-            return format.substr(c + 1, next == std::string::npos ? std::string::npos : next - c - 1);
+            return format.substr(c + 1,
+                                 next == std::string::npos ? std::string::npos : next - c - 1);
         }
         i = c;
     }
@@ -66,7 +67,9 @@ CLocaleFacts::CLocaleFacts(const std::string& name)
         throw std::runtime_error("locale not installed: " + name);
 }
 
-CLocaleFacts::~CLocaleFacts() { freelocale(m_locale); }
+CLocaleFacts::~CLocaleFacts() {
+    freelocale(m_locale);
+}
 
 std::string CLocaleFacts::monthAbbreviation(int month) const {
     std::tm tm{};

@@ -36,7 +36,9 @@ IniSettingsStore::IniSettingsStore(const QString& file)
 
 IniSettingsStore::~IniSettingsStore() = default;
 
-QString IniSettingsStore::fileName() const { return m_settings->fileName(); }
+QString IniSettingsStore::fileName() const {
+    return m_settings->fileName();
+}
 
 std::string IniSettingsStore::read(std::string_view section, std::string_view key) const {
     const QVariant value = m_settings->value(keyPath(section, key));

@@ -6,7 +6,9 @@
 namespace ventrex {
 namespace {
 
-bool isLineEnd(int c) { return c == '\r' || c == '\n'; }
+bool isLineEnd(int c) {
+    return c == '\r' || c == '\n';
+}
 
 long long fileSize(std::FILE* file) {
     if (std::fseek(file, 0, SEEK_END) != 0)
@@ -42,7 +44,8 @@ int BackwardLineReader::byteAt(long long offset) {
             m_bufferStart = offset;
         if (std::fseek(m_file, static_cast<long>(m_bufferStart), SEEK_SET) != 0)
             throw std::runtime_error("cannot seek");
-        m_bufferSize = static_cast<long long>(std::fread(m_buffer.data(), 1, m_buffer.size(), m_file));
+        m_bufferSize =
+            static_cast<long long>(std::fread(m_buffer.data(), 1, m_buffer.size(), m_file));
         if (offset >= m_bufferStart + m_bufferSize)
             throw std::runtime_error("cannot read");
     }

@@ -42,8 +42,8 @@ TEST(Settings, UnsetIsNotTheEmptyText) {
 
 TEST(Settings, HandEditedNumericTextsNeverThrow) {
     Settings s;
-    const std::pair<const char*, double> cases[] = {
-        {"abc", 0}, {" 1", 1}, {"1x", 1}, {"-", 0}, {"", 0}, {"2.5", 2.5}};
+    const std::pair<const char*, double> cases[] = {{"abc", 0}, {" 1", 1}, {"1x", 1},
+                                                    {"-", 0},   {"", 0},   {"2.5", 2.5}};
     for (const auto& [text, number] : cases) {
         SCOPED_TRACE(text);
         s.set(Setting::Source, text);
@@ -62,12 +62,14 @@ TEST(LoadSettings, EmptyStoreGivesTheStartUpDefaults) {
     ASSERT_TRUE(l.ok);
     const Settings& s = l.state.settings;
     const std::pair<Setting, const char*> expected[] = {
-        {Setting::ComPort, "1"},        {Setting::Baud, "2400"},        {Setting::Interval, "5"},
-        {Setting::Source, "1"},         {Setting::DavisFile, "c:\\"},   {Setting::GustReset, "06:00"},
-        {Setting::RainReset, "06:00"},  {Setting::AutoReset, "1"},      {Setting::WindUnits, "Knots"},
-        {Setting::RainUnits, "mm"},     {Setting::TempUnits, "Celsius"}, {Setting::BaroUnits, "mb"},
-        {Setting::UnitsMetric, "1"},    {Setting::HideIcon, "1"},       {Setting::StationType, "0"},
-        {Setting::DateStyle, "SYS"},
+        {Setting::ComPort, "1"},         {Setting::Baud, "2400"},
+        {Setting::Interval, "5"},        {Setting::Source, "1"},
+        {Setting::DavisFile, "c:\\"},    {Setting::GustReset, "06:00"},
+        {Setting::RainReset, "06:00"},   {Setting::AutoReset, "1"},
+        {Setting::WindUnits, "Knots"},   {Setting::RainUnits, "mm"},
+        {Setting::TempUnits, "Celsius"}, {Setting::BaroUnits, "mb"},
+        {Setting::UnitsMetric, "1"},     {Setting::HideIcon, "1"},
+        {Setting::StationType, "0"},     {Setting::DateStyle, "SYS"},
     };
     for (const auto& [setting, text] : expected) {
         SCOPED_TRACE(settingKey(setting));
@@ -99,7 +101,7 @@ TEST(LoadSettings, IntervalIsThePrefixNumberInLocaleText) {
         char decSep;
         const char* interval;
     } cases[] = {
-        {"10", '.', "10"}, {"abc", '.', "0"}, {"2.5", '.', "2.5"},
+        {"10", '.', "10"},   {"abc", '.', "0"},    {"2.5", '.', "2.5"},
         {"2.5", ',', "2,5"}, {" 7 min", '.', "7"}, {"-3", '.', "-3"},
     };
     for (const auto& c : cases) {
@@ -185,9 +187,9 @@ TEST(SaveSettings, WritesAllKeysAndRefreshesSomeSharedValues) {
     MemoryStore store;
     saveSettings(state, store, sampleEntries());
 
-    const char* stored[] = {"2",  "1200", "",     "0",     "/data/download.txt", "0",
-                            "07:00", "08:00", "1", "m/s", "in", "Fahrenheit",
-                            "hPa", "0",    "1",   "1",     "US", "0"};
+    const char* stored[] = {"2",     "1200", "",    "0",  "/data/download.txt", "0",   "07:00",
+                            "08:00", "1",    "m/s", "in", "Fahrenheit",         "hPa", "0",
+                            "1",     "1",    "US",  "0"};
     for (int key = 1; key <= kSettingCount; ++key) {
         SCOPED_TRACE(key);
         EXPECT_EQ(store.texts.at("Properties/" + std::to_string(key)), stored[key - 1]);

@@ -33,8 +33,8 @@ TEST(CLocaleFacts, UnknownLocaleIsRefused) {
 
 TEST(CLocaleFacts, TimeSeparatorOfFormats) {
     const std::pair<const char*, const char*> cases[] = {
-        {"%H:%M:%S", ":"}, {"%H.%M.%S", "."}, {"%T", ":"},        {"%R", ":"},
-        {"%I:%M:%S %p", ":"}, {"%OH.%OM", "."}, {"%Hh%Mm", "h"}, {"", ":"},
+        {"%H:%M:%S", ":"},    {"%H.%M.%S", "."}, {"%T", ":"},     {"%R", ":"},
+        {"%I:%M:%S %p", ":"}, {"%OH.%OM", "."},  {"%Hh%Mm", "h"}, {"", ":"},
     };
     for (const auto& [format, separator] : cases) {
         SCOPED_TRACE(format);

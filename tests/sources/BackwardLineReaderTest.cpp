@@ -43,8 +43,8 @@ TEST(BackwardLineReader, AgreesWithAForwardSplit) {
             c = alphabet[random() % std::size(alphabet)];
         const std::size_t width = 1 + random() % 6;
         const std::size_t bufferSize = 1 + random() % 9;
-        SCOPED_TRACE(testing::PrintToString(text) + " width " + std::to_string(width) +
-                     " buffer " + std::to_string(bufferSize));
+        SCOPED_TRACE(testing::PrintToString(text) + " width " + std::to_string(width) + " buffer " +
+                     std::to_string(bufferSize));
 
         test::writeFile(dir / "t.txt", text);
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
