@@ -7,17 +7,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "ui/Twips.h"
+
 namespace ventrex {
-
-namespace {
-
-// Window sizes are kept in twips (1/1440 inch): 15 to a pixel at 96 dpi, fewer on denser screens.
-int twipsToPixels(int twips, const QScreen* screen) {
-    const double dpi = screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
-    return qRound(twips * dpi / 1440.0);
-}
-
-} // namespace
 
 QString LibraryNoticeWindow::noticeText() {
     return QStringLiteral("To run this programm via the serial ports, you") +
@@ -55,7 +47,7 @@ LibraryNoticeWindow::LibraryNoticeWindow(QWidget* parent)
     layout->addWidget(m_label, 1);
     layout->addLayout(buttons);
 
-    resize(twipsToPixels(5850, screen()), twipsToPixels(2280, screen()));
+    resize(sizeOfTwips(5850, 2280, this));
 }
 
 void LibraryNoticeWindow::keyPressEvent(QKeyEvent* event) {

@@ -125,9 +125,4 @@ private:
     QPointer<FrmStart> m_frmStart;
 };
 
-// Window sizes are given in twips; Qt's logical pixels are 1/96 inch, 15 twips each.
-constexpr int twipsToPixels(int twips) {
-    return (twips + 7) / 15;
-}
-
 } // namespace ventrex
