@@ -36,19 +36,25 @@ std::string humidityBox(double percent) {
     return humidityField(percent);
 }
 
+// A speed in knots into its beacon box and its km/h box; unknown gives dots and an empty box.
+void speedBoxes(const std::optional<std::string>& text, char decSep, std::string& knotsBox,
+                std::string& kmhBox) {
+    if (!text) {
+        knotsBox = "...";
+        kmhBox.clear();
+        return;
+    }
+    const double knots = prefixNumber(*text);
+    knotsBox = speedField(roundEven(knots, 0));
+    kmhBox = wholeKmh(knots, decSep);
+}
+
 } // namespace
 
 void normaliseReading(const RawReading& raw, char decSep, MainReading& boxes) {
     boxes.RAv = raw.dailyRain ? *raw.dailyRain : "...";
 
-    if (raw.gust) {
-        const double gust = prefixNumber(*raw.gust);
-        boxes.WGt = speedField(roundEven(gust, 0));
-        boxes.WGtk = wholeKmh(gust, decSep);
-    } else {
-        boxes.WGt = "...";
-        boxes.WGtk.clear();
-    }
+    speedBoxes(raw.gust, decSep, boxes.WGt, boxes.WGtk);
 
     if (raw.temperature) {
         boxes.OTt = *raw.temperature;
@@ -60,14 +66,7 @@ void normaliseReading(const RawReading& raw, char decSep, MainReading& boxes) {
 
     boxes.BRt = raw.barometer ? *raw.barometer : ".....";
 
-    if (raw.windSpeed) {
-        const double speed = prefixNumber(*raw.windSpeed);
-        boxes.WSt = speedField(roundEven(speed, 0));
-        boxes.WStk = wholeKmh(speed, decSep);
-    } else {
-        boxes.WSt = "...";
-        boxes.WStk.clear();
-    }
+    speedBoxes(raw.windSpeed, decSep, boxes.WSt, boxes.WStk);
 
     boxes.WDt = raw.windDirection ? directionField(prefixNumber(*raw.windDirection))
                                   : std::string(kUnknownDirection);

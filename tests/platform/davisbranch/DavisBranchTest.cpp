@@ -28,6 +28,7 @@
 #include "tests/support/Fakes.h"
 #include "tests/support/RecordingPollView.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/RecordingStationViews.h"
 #include "tools/sim/wm2/Wm2Simulator.h"
 
 namespace ventrex {
@@ -40,19 +41,8 @@ constexpr int kComPort = 3;
 constexpr double kKnotsPerMph = 0.868976;
 constexpr double kMillibarsPerInchHg = 25.4 / 750 * 1000;
 
-class RecordingNotice : public LibraryNotice {
-public:
-    void showLibraryNotice() override { ++shown; }
-    int shown = 0;
-};
-
-class RecordingScheduleView : public ScheduleView {
-public:
-    void setSourceCaption(const std::string& caption) override { sourceCaption = caption; }
-    void startMinuteTimer() override { ++timerStarts; }
-    std::string sourceCaption;
-    int timerStarts = 0;
-};
+using test::RecordingNotice;
+using test::RecordingScheduleView;
 
 // What the console measures, and the calibration numbers it holds.
 struct ConsoleWeather {

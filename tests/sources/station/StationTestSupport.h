@@ -19,6 +19,7 @@
 #include "tests/support/Fakes.h"
 #include "tests/support/RecordingPollView.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/RecordingStationViews.h"
 
 namespace ventrex::test {
 
@@ -56,20 +57,6 @@ public:
     }
     StationLibrary* lib = nullptr;
     int calls = 0;
-};
-
-class RecordingNotice : public LibraryNotice {
-public:
-    void showLibraryNotice() override { ++shown; }
-    int shown = 0;
-};
-
-class RecordingScheduleView : public ScheduleView {
-public:
-    void setSourceCaption(const std::string& caption) override { sourceCaption = caption; }
-    void startMinuteTimer() override { ++timerStarts; }
-    std::string sourceCaption;
-    int timerStarts = 0;
 };
 
 // A message box that stays open, as a real one does while the user has not answered it.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "sources/ScheduleView.h"
+#include "sources/StationLibrary.h"
+
+namespace ventrex::test {
+
+// Counts how often the library notice was shown.
+class RecordingNotice : public LibraryNotice {
+public:
+    void showLibraryNotice() override { ++shown; }
+    int shown = 0;
+};
+
+// Records the source caption and how often the minute timer was started.
+class RecordingScheduleView : public ScheduleView {
+public:
+    void setSourceCaption(const std::string& caption) override { sourceCaption = caption; }
+    void startMinuteTimer() override { ++timerStarts; }
+    std::string sourceCaption;
+    int timerStarts = 0;
+};
+
+} // namespace ventrex::test
