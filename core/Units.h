@@ -1,0 +1,58 @@
+#pragma once
+
+// Every unit factor and conversion of the program, each defined once. Header-only and free of
+// the rest of core/, so that the station library and the simulators can use it too.
+//
+// The order of the operations is part of each function: the beacon's digits come from these
+// results, and (x * 25.4 / 750 * 1000) is not always the same double as (x * 33.8666...).
+namespace ventrex::units {
+
+// Kilometres per hour in one knot, as the station sources have always used it.
+inline constexpr double kKmhPerKnot = 1.853;
+// Knots in one mile per hour.
+inline constexpr double kKnotsPerMph = 0.868976;
+// Millimetres in one inch.
+inline constexpr double kMillimetresPerInch = 25.4;
+// Millimetres of mercury in one bar.
+inline constexpr double kMmHgPerBar = 750.0;
+
+constexpr double knotsOfKmh(double kmh) {
+    return kmh / kKmhPerKnot;
+}
+constexpr double kmhOfKnots(double knots) {
+    return knots * kKmhPerKnot;
+}
+constexpr double knotsOfMph(double mph) {
+    return mph * kKnotsPerMph;
+}
+
+constexpr double celsiusOfFahrenheit(double fahrenheit) {
+    return (fahrenheit - 32) * 5 / 9;
+}
+constexpr double fahrenheitOfCelsius(double celsius) {
+    return celsius * 9 / 5 + 32;
+}
+
+constexpr double millibarsOfInchesHg(double inches) {
+    return inches * kMillimetresPerInch / kMmHgPerBar * 1000;
+}
+constexpr double inchesHgOfMillibars(double millibars) {
+    return millibars / 1000 * kMmHgPerBar / kMillimetresPerInch;
+}
+// The beacon's air pressure is in tenths of a millibar.
+constexpr double tenthsOfMillibars(double millibars) {
+    return millibars * 10;
+}
+
+constexpr double millimetresOfInches(double inches) {
+    return inches * kMillimetresPerInch;
+}
+constexpr double inchesOfMillimetres(double millimetres) {
+    return millimetres / kMillimetresPerInch;
+}
+// The beacon's rain is in hundredths of an inch.
+constexpr double hundredthsOfInches(double inches) {
+    return inches * 100;
+}
+
+} // namespace ventrex::units
