@@ -34,7 +34,8 @@ cd /tmp
 echo "apt-get install ./$(basename "$PACKAGE")"
 apt-get install -y -q -o Dpkg::Use-Pty=0 "./$(basename "$PACKAGE")" >/tmp/apt.log 2>&1 ||
     fail "apt-get install: $(cat /tmp/apt.log)"
-grep -E '^(Setting up|Unpacking|The following NEW)' /tmp/apt.log || true
+grep -A1 -E '^The following NEW' /tmp/apt.log || true
+grep -E '^(Setting up|Unpacking)' /tmp/apt.log || true
 for command in ventrex ventrex-wm2sim ventrex-ultimetersim ventrex-beacon; do
     if dpkg -L ventrex | grep -qx "/usr/bin/$command"; then
         man -w "$command" >/dev/null || fail "no manual page for $command"
