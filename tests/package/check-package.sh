@@ -31,14 +31,16 @@ cmake --build "$build" -j2
 rm -f "$build"/ventrex_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 debs=("$build"/ventrex_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single ventrex_*.deb"
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    fail "cpack made no single ventrex_*.deb"
+fi
 deb=${debs[0]}
 echo "-- $(basename "$deb")"
 
 echo "-- lintian"
 # As a maintainer runs it: every tag shown, warnings and errors fail. lintian would rather not
 # run as root, so it runs as nobody when it can read the package that way.
-lintian=(lintian --pedantic --display-info --fail-on error,warning "$deb")
+lintian=(lintian --pedantic --display-info --fail-on "error,warning" "$deb")
 if [ "$(id -u)" -eq 0 ] && runuser -u nobody -- test -r "$deb" 2>/dev/null; then
     runuser -u nobody -- env HOME=/tmp "${lintian[@]}" || fail "lintian"
 else
