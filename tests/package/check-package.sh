@@ -78,22 +78,27 @@ release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"'
 echo "$version everywhere"
 
 echo "-- install, start and purge in a scratch root"
+# A mount namespace, overlayfs and chroot need root: through sudo when it asks no password.
+sudo=()
 if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIPPED: the scratch root needs root (a mount namespace, overlayfs and chroot)"
-    exit 0
+    if ! sudo -n true 2>/dev/null; then
+        echo "SKIPPED: the scratch root needs root (a mount namespace, overlayfs and chroot)"
+        exit 0
+    fi
+    sudo=(sudo -n)
 fi
 scratch="$build/scratch"
-rm -rf "$scratch"
+"${sudo[@]}" rm -rf "$scratch"
 mkdir -p "$scratch"/{upper,work,root}
 probe="$scratch/probe"
 mkdir -p "$probe"/{upper,work,root}
-if ! unshare --mount --propagation private mount -t overlay overlay \
+if ! "${sudo[@]}" unshare --mount --propagation private mount -t overlay overlay \
     -o "lowerdir=/,upperdir=$probe/upper,workdir=$probe/work" "$probe/root" 2>"$probe/error"; then
     echo "SKIPPED: no overlay root here ($(head -n 1 "$probe/error"))"
     exit 0
 fi
 cp "$deb" "$root/tests/data/e2e/download.txt" "$scratch/"
-unshare --mount --propagation private \
+"${sudo[@]}" unshare --mount --propagation private \
     "$here/scratch-root.sh" "$scratch" "$(basename "$deb")" || fail "scratch-root round trip"
-rm -rf "$scratch" "$probe"
+"${sudo[@]}" rm -rf "$scratch"
 echo "package checks passed"
