@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,9 +9,8 @@
 #include <vector>
 
 #include "beacon/BeaconCommand.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/TempDir.h"
-
-extern char** environ;
 
 namespace ventrex {
 namespace {
@@ -25,36 +21,11 @@ using namespace std::chrono_literals;
 const std::string kWeather = "225/005g012t059r000p000P004h87b10132/Ventrex-2.71";
 const std::string kBeacon = "Oct 21 2001 15:13\r\n" + kWeather + "\r\n";
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 // The installed command, started in the folder with the arguments, as an APRS client starts it.
-ProgramRun runProgram(const fs::path& folder, const std::vector<std::string>& args) {
-    const fs::path out = folder / "stdout";
-    const fs::path err = folder / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<char*> argv{const_cast<char*>(VENTREX_BEACON_PROGRAM)};
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    ProgramRun run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = test::readFile(out);
-    run.err = test::readFile(err);
-    return run;
+test::ProgramEnd runBeacon(const fs::path& folder, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{VENTREX_BEACON_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return test::runProgram(argv, folder);
 }
 
 class BeaconCommand : public ::testing::Test {
@@ -69,14 +40,14 @@ protected:
 
 TEST_F(BeaconCommand, PrintsTheWeatherLineOfAFreshBeacon) {
     test::writeFile(dir / "wxaprs.txt", kBeacon);
-    const ProgramRun run = runProgram(dir.path(), {});
+    const test::ProgramEnd run = runBeacon(dir.path(), {});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, kWeather + "\n");
     EXPECT_EQ(run.err, "");
     // The manual save's beacon has no trailer, and its unknown values are dots.
     test::writeFile(dir / "manual.txt",
                     "Mar 1 2001 09:05\r\n.../...g...t-05r000p000P...h..b.....\r\n");
-    const ProgramRun manual = runProgram(dir.path(), {"manual.txt"});
+    const test::ProgramEnd manual = runBeacon(dir.path(), {"manual.txt"});
     EXPECT_EQ(manual.status, 0) << manual.err;
     EXPECT_EQ(manual.out, ".../...g...t-05r000p000P...h..b.....\n");
 }
@@ -95,7 +66,7 @@ TEST_F(BeaconCommand, PrintsTheWholeFieldWithPositionAndTheFilesTime) {
 
     // Through the program, with decimal degrees to the south and east.
     age(file, 0s);
-    const ProgramRun run = runProgram(dir.path(), {"--position", "-33.869", "151.209333"});
+    const test::ProgramEnd run = runBeacon(dir.path(), {"--position", "-33.869", "151.209333"});
     EXPECT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.out.size(), 27 + kWeather.size() + 1) << run.out;
     EXPECT_EQ(run.out.substr(0, 1), "@");
@@ -143,13 +114,13 @@ TEST_F(BeaconCommand, RefusesWithOneLineAndNoOutput) {
         cases.push_back({{"unreadable.txt"}, "unreadable.txt: Permission denied"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        const ProgramRun run = runProgram(dir.path(), c.args);
+        const test::ProgramEnd run = runBeacon(dir.path(), c.args);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "ventrex-beacon: " + c.error + "\n");
     }
     // A longer --max-age lets the stale file through.
-    EXPECT_EQ(runProgram(dir.path(), {"--max-age=60", "stale.txt"}).out, kWeather + "\n");
+    EXPECT_EQ(runBeacon(dir.path(), {"--max-age=60", "stale.txt"}).out, kWeather + "\n");
 }
 
 TEST_F(BeaconCommand, ExplainsAWrongCommandLine) {
@@ -167,12 +138,12 @@ TEST_F(BeaconCommand, ExplainsAWrongCommandLine) {
     };
     for (const auto& [args, error] : cases) {
         SCOPED_TRACE(error);
-        const ProgramRun run = runProgram(dir.path(), args);
+        const test::ProgramEnd run = runBeacon(dir.path(), args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "ventrex-beacon: " + error + " (see ventrex-beacon --help)\n");
     }
-    const ProgramRun help = runProgram(dir.path(), {"--help"});
+    const test::ProgramEnd help = runBeacon(dir.path(), {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out, beaconCommandHelp());
 }
