@@ -33,10 +33,6 @@ struct Field {
     bool (*digitsAllowed)(std::string_view);
 };
 
-bool anyDigits(std::string_view text) {
-    return allDigits(text);
-}
-
 bool direction(std::string_view text) {
     return allDigits(text) && numberOf(text) <= 360;
 }
@@ -56,12 +52,12 @@ struct Part {
 
 constexpr Part kParts[] = {
     {"", {"wind direction", 3, direction}},
-    {"/", {"wind speed", 3, anyDigits}},
-    {"g", {"gust", 3, anyDigits}},
+    {"/", {"wind speed", 3, allDigits}},
+    {"g", {"gust", 3, allDigits}},
     {"t", {"temperature", 3, temperature}},
-    {"r000p000P", {"day's rain", 3, anyDigits}},
-    {"h", {"humidity", 2, anyDigits}},
-    {"b", {"air pressure", 5, anyDigits}},
+    {"r000p000P", {"day's rain", 3, allDigits}},
+    {"h", {"humidity", 2, allDigits}},
+    {"b", {"air pressure", 5, allDigits}},
 };
 
 std::string quoted(std::string_view text) {

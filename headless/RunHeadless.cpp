@@ -31,7 +31,8 @@ constexpr std::string_view kUsage =
 
 struct Choice {
     Mode mode = Mode::Desktop;
-    std::string_view problem;
+    std::string_view option;  // the option that chose the mode
+    std::string_view problem; // an argument that does not go with it
 };
 
 Choice choose(int argc, char** argv) {
@@ -46,12 +47,13 @@ Choice choose(int argc, char** argv) {
         else if (arg == "--help" || arg == "-h")
             mode = Mode::Help;
         else if (choice.mode == Mode::Headless || choice.mode == Mode::Once)
-            return {Mode::Help, arg};
+            return {Mode::Help, choice.option, arg};
         else
             continue; // the desktop program's own (Qt's -platform, -style, ...)
         if (choice.mode != Mode::Desktop && choice.mode != mode)
-            return {Mode::Help, arg};
+            return {Mode::Help, choice.option, arg};
         choice.mode = mode;
+        choice.option = arg;
     }
     return choice;
 }
@@ -64,7 +66,7 @@ std::optional<int> runHeadlessIfAsked(int argc, char** argv) {
         return std::nullopt;
     if (choice.mode == Mode::Help) {
         if (!choice.problem.empty()) {
-            std::cerr << "ventrex: " << choice.problem << " does not go with --headless or --once"
+            std::cerr << "ventrex: " << choice.problem << " does not go with " << choice.option
                       << " (see ventrex --help)" << std::endl;
             return kNothingToPollStatus;
         }

@@ -93,8 +93,11 @@ TEST_F(HeadlessRun, HelpAndWrongCombinations) {
     const auto both =
         test::runProgram({VENTREX_PROGRAM, "--once", "--headless"}, dir.path(), environment());
     EXPECT_EQ(both.status, 2);
-    EXPECT_EQ(both.err, "ventrex: --headless does not go with --headless or --once (see ventrex "
-                        "--help)\n");
+    EXPECT_EQ(both.err, "ventrex: --headless does not go with --once (see ventrex --help)\n");
+    const auto stray =
+        test::runProgram({VENTREX_PROGRAM, "--headless", "wxaprs.txt"}, dir.path(), environment());
+    EXPECT_EQ(stray.status, 2);
+    EXPECT_EQ(stray.err, "ventrex: wxaprs.txt does not go with --headless (see ventrex --help)\n");
 }
 
 // Sixty times as fast, Interval 1: a poll about every second. A failure is reported once however
