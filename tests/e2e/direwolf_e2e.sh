@@ -38,7 +38,7 @@ fail() {
 }
 
 # The installed layout.
-DESTDIR="$tmp/root" cmake --install "$build" >/dev/null
+DESTDIR="$tmp/root" "${CMAKE_COMMAND:-cmake}" --install "$build" >/dev/null
 bin="$tmp/root$installed_bin"
 [ -x "$bin/ventrex" ] && [ -x "$bin/ventrex-beacon" ] || fail "no ventrex or ventrex-beacon in $bin"
 
