@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string_view>
 
 namespace ventrex {
 
@@ -34,6 +35,11 @@ public:
     // The library, or nullptr when its file is missing, does not load or lacks an operation.
     virtual StationLibrary* library() = 0;
 };
+
+// What the library notice says, in the window and, without one, as a message.
+inline constexpr std::string_view kLibraryNoticeText =
+    "To run this programm via the serial ports, you need the weatherlink.dll. You can download "
+    "this file from the Davis Weather Monitor site on Internet (https://www.davisinstruments.com)";
 
 // The library notice window: tells the user that the station library is needed and where to
 // get it. Modal; never open twice at once.

@@ -7,15 +7,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "sources/StationLibrary.h"
 #include "ui/Twips.h"
 
 namespace ventrex {
 
 QString LibraryNoticeWindow::noticeText() {
-    return QStringLiteral("To run this programm via the serial ports, you") +
-           QStringLiteral(" need the weatherlink.dll. You can download this file from") +
-           QStringLiteral(" the Davis Weather Monitor site on Internet") + QStringLiteral(" (") +
-           QStringLiteral("https://www.davisinstruments.com") + QStringLiteral(")");
+    return QString::fromUtf8(kLibraryNoticeText.data(),
+                             static_cast<qsizetype>(kLibraryNoticeText.size()));
 }
 
 LibraryNoticeWindow::LibraryNoticeWindow(QWidget* parent)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/AprsDecoder.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -27,15 +28,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
+using test::count;
+using test::waitFor;
 
 // A program started in a folder of its own with extra environment, its output in a file.
 class Process {
@@ -133,21 +127,10 @@ int minuteOf(const std::string& dateLine) {
     return std::stoi(hhmm.substr(0, 2)) * 60 + std::stoi(hhmm.substr(3, 2));
 }
 
-int count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 class ProgramRun : public ::testing::Test {
 protected:
     void settings(const std::map<int, std::string>& keys) {
-        fs::create_directories(dir / "cfg/ventrex");
-        std::ofstream ini(dir / "cfg/ventrex/settings.ini");
-        ini << "[Properties]\n";
-        for (const auto& [key, value] : keys)
-            ini << key << "=" << value << "\n";
+        test::writeSettings(dir / "cfg", keys);
     }
 
     // The program's environment; a fake clock from the given time description or file.

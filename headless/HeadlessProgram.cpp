@@ -1,0 +1,105 @@
+#include "headless/HeadlessProgram.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include "core/AppIdentity.h"
+
+namespace ventrex {
+
+namespace {
+
+constexpr int kMinute = 60 * 1000;
+
+} // namespace
+
+// The parts are built the way the desktop program builds them, with the window, the message
+// boxes and the library notice replaced by their headless stand-ins.
+HeadlessProgram::HeadlessProgram(std::ostream& messages)
+    : m_out(messages), m_store(kAppTitle), m_messages(messages),
+      m_view(
+          {.startMinuteTimer =
+               [this] {
+                   if (!m_minuteTimer.isActive())
+                       m_minuteTimer.start();
+               },
+           .endProgram =
+               [this] {
+                   m_minuteTimer.stop();
+                   QCoreApplication::exit(0);
+               },
+           .beaconWritten = [this](const std::string& time) { m_messages.beaconWritten(time); }}),
+      m_ultimeter(m_serial), m_context{m_state, m_clock, m_locale, m_messages, m_view},
+      m_poll(m_context, m_loader, m_messages, m_ultimeter), m_resets(m_poll, m_view),
+      m_sources(m_context, m_poll, m_resets),
+      m_program(m_state, m_store, m_messages, m_clock, m_locale, m_view, m_view, m_sources) {
+    m_minuteTimer.setInterval(kMinute);
+    QObject::connect(&m_minuteTimer, &QTimer::timeout, [this] { m_program.minuteTick(); });
+}
+
+std::optional<int> HeadlessProgram::startUp() {
+    m_program.startUp();
+    if (m_state.settings.is(Setting::ManualOnly, 1)) {
+        m_out << "ventrex: \"Only manual input\" is set in the options, so there is no source to "
+                 "poll; without a window there is no manual input either. Clear it, or run "
+                 "ventrex with its window."
+              << std::endl;
+        return kNothingToPollStatus;
+    }
+    return std::nullopt;
+}
+
+void HeadlessProgram::startPolling() {
+    if (!m_view.minuteTimerOn())
+        m_program.Start();
+}
+
+int HeadlessProgram::runOnce() {
+    if (const auto status = startUp())
+        return *status;
+    startPolling();
+    m_minuteTimer.stop();
+    if (m_view.beaconsWritten() > 0)
+        return 0;
+    if (!m_messages.failing())
+        m_out << "ventrex: the poll wrote no beacon; check the source in the options ("
+              << m_store.fileName().toStdString() << ")" << std::endl;
+    return kNoBeaconStatus;
+}
+
+int HeadlessProgram::runService() {
+    stopOnSignals();
+    if (const auto status = startUp())
+        return *status;
+    startPolling();
+    if (m_program.ended())
+        return 0;
+    return QCoreApplication::exec();
+}
+
+// SIGTERM (systemd stopping the service) and SIGINT (Ctrl+C) run Exit between two polls, never
+// in the middle of one.
+void HeadlessProgram::stopOnSignals() {
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    sigaddset(&stopping, SIGTERM);
+    sigaddset(&stopping, SIGINT);
+    if (pthread_sigmask(SIG_BLOCK, &stopping, nullptr) != 0)
+        return;
+    const int fd = signalfd(-1, &stopping, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (fd < 0)
+        return;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [this, fd] {
+        signalfd_siginfo info{};
+        while (::read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        }
+        m_program.Exit();
+    });
+}
+
+} // namespace ventrex

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QTimer>
+
+#include <optional>
+#include <ostream>
+
+#include "app/Program.h"
+#include "app/StationSources.h"
+#include "core/State.h"
+#include "headless/HeadlessView.h"
+#include "headless/StderrMessages.h"
+#include "platform/CLocaleFacts.h"
+#include "platform/DlStationLibraryLoader.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/SerialPort.h"
+#include "platform/SystemClock.h"
+#include "sources/StationPoll.h"
+#include "sources/StationResets.h"
+#include "sources/UltimeterLink.h"
+
+namespace ventrex {
+
+// Exit statuses of the program without a window.
+inline constexpr int kNoBeaconStatus = 1;      // --once: the poll wrote no beacon
+inline constexpr int kNothingToPollStatus = 2; // manual input only: there is no source to poll
+
+// The program without a window or tray icon: the same start-up, polls, schedule and automatic
+// resets as the desktop program, its messages on the error stream. Needs a QCoreApplication.
+class HeadlessProgram {
+public:
+    explicit HeadlessProgram(std::ostream& messages);
+
+    // One poll of the configured source: 0 when it wrote the beacon.
+    int runOnce();
+    // Polls at once and then on the schedule of the settings, until SIGTERM or SIGINT.
+    int runService();
+
+private:
+    // Start-up as on the desktop; the exit status when there is nothing to poll.
+    std::optional<int> startUp();
+    // Start, unless start-up already ran it (AutoStart).
+    void startPolling();
+    void stopOnSignals();
+
+    std::ostream& m_out;
+    QTimer m_minuteTimer;
+    CLocaleFacts m_locale;
+    SystemClock m_clock;
+    IniSettingsStore m_store;
+    State m_state;
+    StderrMessages m_messages;
+    HeadlessView m_view;
+    SerialPort m_serial;
+    UltimeterLink m_ultimeter;
+    DlStationLibraryLoader m_loader;
+    PollContext m_context;
+    StationPoll m_poll;
+    StationResets m_resets;
+    StationSources m_sources;
+    Program m_program;
+};
+
+} // namespace ventrex

@@ -1,0 +1,145 @@
+// The program without a window, started as cron or a service manager starts it: no display at
+// all, a settings folder of its own, a download file as the source.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "tests/support/ChildProgram.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/TempDir.h"
+
+namespace ventrex {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kWeather = "225/006g012t056r000p000P003h85b10132/Ventrex-2.71";
+const std::string kNoDownload = "ventrex: No Download.txt file ?\n";
+
+using test::count;
+using test::waitFor;
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void settings(const std::map<int, std::string>& keys) {
+        test::writeSettings(dir / "cfg", keys);
+    }
+
+    // No display of any kind; a clock from libfaketime when given.
+    test::EnvironmentChange environment(const std::string& faketime = {}) const {
+        test::EnvironmentChange env;
+        env.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
+        env.set = {{"XDG_CONFIG_HOME", (dir / "cfg").string()}, {"LC_ALL", "en_GB.UTF-8"}};
+        if (!faketime.empty()) {
+            env.set["LD_PRELOAD"] = VENTREX_FAKETIME_LIB;
+            env.set["FAKETIME"] = faketime;
+            env.set["FAKETIME_NO_CACHE"] = "1";
+            // A sanitizer build must accept a library loaded before its runtime.
+            env.set["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
+        }
+        return env;
+    }
+
+    std::string beacon() const { return test::readFile(dir / "wxaprs.txt"); }
+
+    test::TempDir dir;
+    fs::path download = fs::path(VENTREX_TEST_DATA) / "e2e/download.txt";
+};
+
+TEST_F(HeadlessRun, OnceWritesTheBeaconAndEnds) {
+    settings({{4, "0"}, {5, download.string()}});
+    const auto end = test::runProgram({VENTREX_PROGRAM, "--once"}, dir.path(),
+                                      environment("@2001-10-21 15:13:00"));
+    EXPECT_EQ(end.status, 0) << end.err;
+    EXPECT_EQ(end.err, "");
+    EXPECT_EQ(beacon(), "Oct 21 2001 15:13\r\n" + kWeather + "\r\n");
+}
+
+TEST_F(HeadlessRun, OnceReportsAFailedPollOnStandardError) {
+    settings({{4, "0"}, {5, (dir / "missing.txt").string()}});
+    const auto end = test::runProgram({VENTREX_PROGRAM, "--once"}, dir.path(), environment());
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(end.err, kNoDownload);
+    EXPECT_FALSE(fs::exists(dir / "wxaprs.txt"));
+}
+
+// Manual input only leaves nothing to poll: both refuse, and the manual beacon stays.
+TEST_F(HeadlessRun, ManualModeRefusesToRun) {
+    settings({{4, "0"}, {5, download.string()}, {6, "1"}, {18, "1"}});
+    test::writeFile(dir / "wxaprs.txt", "manual\r\n");
+    for (const char* mode : {"--once", "--headless"}) {
+        SCOPED_TRACE(mode);
+        const auto end = test::runProgram({VENTREX_PROGRAM, mode}, dir.path(), environment());
+        EXPECT_EQ(end.status, 2);
+        EXPECT_EQ(count(end.err, "\n"), 1) << end.err;
+        EXPECT_NE(end.err.find("\"Only manual input\" is set"), std::string::npos) << end.err;
+        EXPECT_EQ(beacon(), "manual\r\n");
+    }
+}
+
+TEST_F(HeadlessRun, HelpAndWrongCombinations) {
+    const auto help = test::runProgram({VENTREX_PROGRAM, "--help"}, dir.path(), environment());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: ventrex [--headless | --once | --help]\n", 0), 0u);
+    const auto both =
+        test::runProgram({VENTREX_PROGRAM, "--once", "--headless"}, dir.path(), environment());
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.err, "ventrex: --headless does not go with --once (see ventrex --help)\n");
+    const auto stray =
+        test::runProgram({VENTREX_PROGRAM, "--headless", "wxaprs.txt"}, dir.path(), environment());
+    EXPECT_EQ(stray.status, 2);
+    EXPECT_EQ(stray.err, "ventrex: wxaprs.txt does not go with --headless (see ventrex --help)\n");
+}
+
+// Sixty times as fast, Interval 1: a poll about every second. A failure is reported once however
+// often it repeats, the recovery once, and the same failure again after it.
+TEST_F(HeadlessRun, ServicePollsOnScheduleReportsEachFailureOnceAndStopsOnSignals) {
+    const fs::path source = dir / "download.txt";
+    settings({{3, "1"}, {4, "0"}, {5, source.string()}, {9, "0"}});
+    test::ChildProgram ventrex({VENTREX_PROGRAM, "--headless"}, dir.path(),
+                               environment("@2024-03-05 10:00:00 x60"));
+    const auto polls = [&](int n) {
+        // Each poll of a missing file stats it; wait for the minutes instead, by the clock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100 * n));
+    };
+    ASSERT_TRUE(waitFor([&] { return !ventrex.err().empty(); }, 10s));
+    polls(3);
+    EXPECT_EQ(ventrex.err(), kNoDownload);
+
+    fs::copy_file(download, source);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(dir / "wxaprs.txt"); }, 10s)) << ventrex.err();
+    EXPECT_EQ(beacon().substr(beacon().find("\r\n") + 2), kWeather + "\r\n");
+    ASSERT_TRUE(waitFor([&] { return count(ventrex.err(), "\n") == 2; }, 5s)) << ventrex.err();
+    EXPECT_EQ(count(ventrex.err(), "ventrex: the beacon was written again at 10:"), 1)
+        << ventrex.err();
+
+    fs::remove(source);
+    ASSERT_TRUE(waitFor([&] { return count(ventrex.err(), kNoDownload) == 2; }, 10s))
+        << ventrex.err();
+    polls(3);
+    EXPECT_EQ(count(ventrex.err(), "\n"), 3) << ventrex.err();
+
+    ventrex.signal(SIGTERM);
+    EXPECT_EQ(ventrex.waitExit(10s), std::optional<int>(0)) << ventrex.err();
+}
+
+TEST_F(HeadlessRun, ServiceWritesAtOnceAndEndsOnCtrlC) {
+    settings({{4, "0"}, {5, download.string()}});
+    test::ChildProgram ventrex({VENTREX_PROGRAM, "--headless"}, dir.path(), environment());
+    ASSERT_TRUE(waitFor([&] { return fs::exists(dir / "wxaprs.txt"); }, 10s)) << ventrex.err();
+    ventrex.signal(SIGINT);
+    EXPECT_EQ(ventrex.waitExit(10s), std::optional<int>(0)) << ventrex.err();
+    EXPECT_EQ(ventrex.err(), "");
+}
+
+} // namespace
+} // namespace ventrex

@@ -1,0 +1,34 @@
+#include "tests/support/ProgramFolder.h"
+
+#include <fstream>
+#include <thread>
+
+namespace ventrex::test {
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+void writeSettings(const std::filesystem::path& configHome,
+                   const std::map<int, std::string>& keys) {
+    std::filesystem::create_directories(configHome / "ventrex");
+    std::ofstream ini(configHome / "ventrex/settings.ini");
+    ini << "[Properties]\n";
+    for (const auto& [key, value] : keys)
+        ini << key << "=" << value << "\n";
+}
+
+} // namespace ventrex::test
