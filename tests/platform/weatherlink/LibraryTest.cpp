@@ -156,16 +156,17 @@ TEST_F(LibraryTest, TheNextOpenRecoversAfterAFailedPoll) {
     EXPECT_FLOAT_EQ(lib.GetBarometer(), 29.92f);
 }
 
-TEST_F(LibraryTest, ASilentConsoleIsGivenUpAfterTwoWaits) {
+TEST_F(LibraryTest, ASilentConsoleIsGivenUpAfterTheSearchForIt) {
     m_sim.console().setFaults({.silent = true});
     lib.OpenCommPort(3, 2400);
     EXPECT_EQ(lib.GetOutsideTemp(), -104.0f);
-    EXPECT_EQ(commandsSeen(), 2) << "two waits of about a second, then no more";
+    // The station type request and three wake-ups, half a second each, then no more.
+    EXPECT_EQ(commandsSeen(), 1) << "one station type request; wake-ups are no commands to it";
     EXPECT_EQ(lib.GetBarometer(), 0.0f);
     EXPECT_EQ(lib.GetHiWindSpeed(), 0.0f);
     EXPECT_EQ(lib.GetRainCal(), 0);
     lib.ClearDailyRain();
-    EXPECT_EQ(commandsSeen(), 2) << "nothing more is sent once the console is given up";
+    EXPECT_EQ(commandsSeen(), 1) << "nothing more is sent once the console is given up";
 }
 
 TEST_F(LibraryTest, PortFailuresGiveTheirSentinels) {
