@@ -30,8 +30,7 @@ Console::Attempt Console::attempt(std::span<const std::uint8_t> command,
     m_link.flushInput();
     // Silence costs the wait for the first byte only; an answer that has begun gets the time
     // its bytes take on the line, and the wait again.
-    const auto firstByte =
-        SerialLink::Clock::now() + wait + lineTime(command.size() + 1, m_link.baud());
+    const auto firstByte = Link::Clock::now() + wait + lineTime(command.size() + 1, m_link.baud());
     if (!m_link.write(command, firstByte))
         return Attempt::Silent;
     std::uint8_t first = 0;
@@ -41,7 +40,7 @@ Console::Attempt Console::attempt(std::span<const std::uint8_t> command,
         return Attempt::Refused;
     if (first != kAck)
         return Attempt::Garbled;
-    const auto rest = SerialLink::Clock::now() + wait + lineTime(reply.size(), m_link.baud());
+    const auto rest = Link::Clock::now() + wait + lineTime(reply.size(), m_link.baud());
     if (m_link.read(reply, rest) < reply.size())
         return Attempt::CutShort;
     return Attempt::Answered;
@@ -86,8 +85,7 @@ bool Console::wakeUp(bool giveUpWhenSilent) {
     bool answered = false;
     for (int i = 0; i < m_timing.wakeAttempts; ++i) {
         m_link.flushInput();
-        const auto deadline =
-            SerialLink::Clock::now() + m_timing.wakeWait + lineTime(3, m_link.baud());
+        const auto deadline = Link::Clock::now() + m_timing.wakeWait + lineTime(3, m_link.baud());
         std::uint8_t reply[2] = {};
         if (!m_link.write(kWake, deadline))
             continue;

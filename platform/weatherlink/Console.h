@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/weatherlink/Failure.h"
+#include "platform/weatherlink/Link.h"
 #include "platform/weatherlink/LoopPacket.h"
 #include "platform/weatherlink/MemoryItem.h"
-#include "platform/weatherlink/SerialLink.h"
 #include "platform/weatherlink/Timing.h"
 
 namespace ventrex::weatherlink {
@@ -25,7 +25,7 @@ public:
     enum class Attempt { Answered, Silent, CutShort, Refused, Garbled };
     using Accept = std::function<bool(std::span<const std::uint8_t>)>;
 
-    Console(SerialLink& link, Timing timing) : m_link(link), m_timing(timing) {}
+    Console(Link& link, Timing timing) : m_link(link), m_timing(timing) {}
 
     std::optional<LoopPacket> loop();
     std::optional<std::uint16_t> read(MemoryItem item);
@@ -57,7 +57,7 @@ private:
     Attempt attempt(std::span<const std::uint8_t> command, std::span<std::uint8_t> reply,
                     std::chrono::milliseconds wait);
 
-    SerialLink& m_link;
+    Link& m_link;
     Timing m_timing;
     Failure m_failure = Failure::None;
     int m_timeouts = 0;

@@ -35,6 +35,10 @@ Session::Session(const std::filesystem::path& device, std::int32_t baud, Timing 
     }
 }
 
+Session::Session(Link& link, Timing timing) : m_console(link, timing) {
+    m_kind = detectConsole(m_console);
+}
+
 Failure Session::failure() const {
     return m_failure != Failure::None ? m_failure : m_console.failure();
 }

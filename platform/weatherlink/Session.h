@@ -26,6 +26,8 @@ namespace ventrex::weatherlink {
 class Session {
 public:
     Session(const std::filesystem::path& device, std::int32_t baud, Timing timing = {});
+    // A session on a line that is open already (a scripted one, for the fuzz target).
+    Session(Link& link, Timing timing);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
