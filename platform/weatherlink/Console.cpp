@@ -26,10 +26,11 @@ static_assert((1 + Timing{}.wakeAttempts) * (Timing{}.wakeWait + lineTime(6 + 2,
 } // namespace
 
 Console::Attempt Console::attempt(std::span<const std::uint8_t> command,
-                                  std::span<std::uint8_t> reply, std::chrono::milliseconds wait) {
+                                  std::span<std::uint8_t> reply, std::chrono::milliseconds wait,
+                                  std::chrono::milliseconds replyWait) {
     m_link.flushInput();
     // Silence costs the wait for the first byte only; an answer that has begun gets the time
-    // its bytes take on the line, and the wait again.
+    // its bytes take on the line, and the reply wait.
     const auto firstByte = Link::Clock::now() + wait + lineTime(command.size() + 1, m_link.baud());
     if (!m_link.write(command, firstByte))
         return Attempt::Silent;
@@ -40,7 +41,7 @@ Console::Attempt Console::attempt(std::span<const std::uint8_t> command,
         return Attempt::Refused;
     if (first != kAck)
         return Attempt::Garbled;
-    const auto rest = Link::Clock::now() + wait + lineTime(reply.size(), m_link.baud());
+    const auto rest = Link::Clock::now() + replyWait + lineTime(reply.size(), m_link.baud());
     if (m_link.read(reply, rest) < reply.size())
         return Attempt::CutShort;
     return Attempt::Answered;
@@ -50,7 +51,7 @@ Console::Attempt Console::probe(std::span<const std::uint8_t> command,
                                 std::span<std::uint8_t> reply, std::chrono::milliseconds wait) {
     if (m_failure != Failure::None)
         return Attempt::Silent;
-    return attempt(command, reply, wait);
+    return attempt(command, reply, wait, wait);
 }
 
 void Console::giveUp(Failure failure) {
@@ -59,12 +60,13 @@ void Console::giveUp(Failure failure) {
 }
 
 bool Console::ask(std::span<const std::uint8_t> command, std::vector<std::uint8_t>& reply,
-                  const Accept& accept) {
+                  const Accept& accept, std::optional<std::chrono::milliseconds> replyWait) {
     if (m_failure != Failure::None)
         return false;
     bool answered = false;
     for (int i = 0; i < m_timing.attempts; ++i) {
-        const Attempt result = attempt(command, reply, m_timing.answerWait);
+        const Attempt result =
+            attempt(command, reply, m_timing.answerWait, replyWait.value_or(m_timing.answerWait));
         if (result == Attempt::Answered && accept(reply))
             return true;
         if (result != Attempt::Silent)

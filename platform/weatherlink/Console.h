@@ -32,9 +32,11 @@ public:
     bool write(MemoryItem item, std::uint16_t value);
 
     // Sends the command until `accept` takes the `reply.size()` bytes after its ACK; false when
-    // the session gives up.
+    // the session gives up. The bytes after the ACK may take `replyWait` beyond their line time
+    // (by default the answer wait).
     bool ask(std::span<const std::uint8_t> command, std::vector<std::uint8_t>& reply,
-             const Accept& accept);
+             const Accept& accept,
+             std::optional<std::chrono::milliseconds> replyWait = std::nullopt);
     // One try, waiting `wait` for the first byte, without retries or giving up: for finding
     // out which console is there.
     Attempt probe(std::span<const std::uint8_t> command, std::span<std::uint8_t> reply,
@@ -55,7 +57,7 @@ public:
 private:
     // Sends the command and reads ACK and `reply.size()` bytes after it.
     Attempt attempt(std::span<const std::uint8_t> command, std::span<std::uint8_t> reply,
-                    std::chrono::milliseconds wait);
+                    std::chrono::milliseconds wait, std::chrono::milliseconds replyWait);
 
     Link& m_link;
     Timing m_timing;

@@ -19,6 +19,9 @@ struct Timing {
     // 1.2 s the console's reference allows between attempts.
     std::chrono::milliseconds wakeWait{500};
     int wakeAttempts = 3;
+    // A Vantage console acknowledges LOOP at once but may send the packet only at its next
+    // reading, which it takes every 2 to 2.5 s.
+    std::chrono::milliseconds packetWait{2500};
 };
 
 } // namespace ventrex::weatherlink

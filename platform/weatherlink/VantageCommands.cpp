@@ -16,16 +16,20 @@ std::vector<std::uint8_t> line(std::string_view command) {
 } // namespace
 
 template <typename Decode>
-auto VantageCommands::fetch(std::string_view command, std::size_t replySize, Decode decode)
+auto VantageCommands::fetch(std::string_view command, std::size_t replySize, Decode decode,
+                            std::optional<std::chrono::milliseconds> replyWait)
     -> decltype(decode(std::span<const std::uint8_t>{})) {
     if (!m_console.wakeUp())
         return std::nullopt;
     std::vector<std::uint8_t> reply(replySize);
     decltype(decode(std::span<const std::uint8_t>{})) value;
-    const bool ok = m_console.ask(line(command), reply, [&](std::span<const std::uint8_t> bytes) {
-        value = decode(bytes);
-        return value.has_value();
-    });
+    const bool ok = m_console.ask(
+        line(command), reply,
+        [&](std::span<const std::uint8_t> bytes) {
+            value = decode(bytes);
+            return value.has_value();
+        },
+        replyWait);
     if (!ok)
         return std::nullopt;
     return value;
@@ -39,7 +43,7 @@ bool VantageCommands::clear(std::string_view command) {
 }
 
 std::optional<VantageLoop> VantageCommands::loop() {
-    return fetch("LOOP 1", kVantageLoopSize, decodeVantageLoop);
+    return fetch("LOOP 1", kVantageLoopSize, decodeVantageLoop, m_console.timing().packetWait);
 }
 
 std::optional<std::uint8_t> VantageCommands::dailyHighWind() {

@@ -30,7 +30,8 @@ public:
 
 private:
     template <typename Decode>
-    auto fetch(std::string_view command, std::size_t replySize, Decode decode)
+    auto fetch(std::string_view command, std::size_t replySize, Decode decode,
+               std::optional<std::chrono::milliseconds> replyWait = std::nullopt)
         -> decltype(decode(std::span<const std::uint8_t>{}));
     bool clear(std::string_view command);
 
