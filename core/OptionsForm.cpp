@@ -10,7 +10,8 @@ const std::vector<std::string>& portEntries() {
 }
 
 const std::vector<std::string>& baudEntries() {
-    static const std::vector<std::string> entries{"1200", "2400"};
+    // A Monitor II runs at 2400; a Vantage console at any of these, 19200 out of the box.
+    static const std::vector<std::string> entries{"1200", "2400", "4800", "9600", "14400", "19200"};
     return entries;
 }
 

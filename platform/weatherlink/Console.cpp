@@ -8,44 +8,65 @@ namespace {
 
 // Ten bits a byte: start, eight data bits, stop.
 constexpr std::chrono::microseconds lineTime(std::size_t bytes, std::int32_t baud) {
-    return std::chrono::microseconds(static_cast<long long>(bytes) * 10 * 1'000'000 / baud);
+    return std::chrono::microseconds(static_cast<long long>(bytes) * 10 * 1'000'000 /
+                                     (baud > 0 ? baud : 1));
 }
 
-// A silent console must cost a poll no more than three seconds, even at the slowest rate and
-// for the longest exchange (LOOP: 7 bytes out, ACK and 18 back).
+constexpr std::uint8_t kLf = 0x0A;
+
+// A silent console must cost a poll no more than three seconds, even at the slowest rate: the
+// Monitor II's longest exchange (LOOP: 7 bytes out, ACK and 18 back) on two waits, and the
+// search for a console (one station type request and the wake-ups after it).
 static_assert(Timing{}.timeoutsPerSession *
                   (Timing{}.answerWait + lineTime(7 + 1 + kLoopPacketSize, 1200)) <
+              std::chrono::seconds(3));
+static_assert((1 + Timing{}.wakeAttempts) * (Timing{}.wakeWait + lineTime(6 + 2, 1200)) <
               std::chrono::seconds(3));
 
 } // namespace
 
 Console::Attempt Console::attempt(std::span<const std::uint8_t> command,
-                                  std::span<std::uint8_t> reply) {
+                                  std::span<std::uint8_t> reply, std::chrono::milliseconds wait,
+                                  std::chrono::milliseconds replyWait) {
     m_link.flushInput();
-    const auto deadline = SerialLink::Clock::now() + m_timing.answerWait +
-                          lineTime(command.size() + 1 + reply.size(), m_link.baud());
-    if (!m_link.write(command, deadline))
+    // Silence costs the wait for the first byte only; an answer that has begun gets the time
+    // its bytes take on the line, and the reply wait.
+    const auto firstByte = Link::Clock::now() + wait + lineTime(command.size() + 1, m_link.baud());
+    if (!m_link.write(command, firstByte))
         return Attempt::Silent;
     std::uint8_t first = 0;
-    if (m_link.read(std::span(&first, 1), deadline) == 0)
+    if (m_link.read(std::span(&first, 1), firstByte) == 0)
         return Attempt::Silent;
     if (first == kRefused)
         return Attempt::Refused;
     if (first != kAck)
         return Attempt::Garbled;
-    if (m_link.read(reply, deadline) < reply.size())
+    const auto rest = Link::Clock::now() + replyWait + lineTime(reply.size(), m_link.baud());
+    if (m_link.read(reply, rest) < reply.size())
         return Attempt::CutShort;
     return Attempt::Answered;
 }
 
-template <typename Accept>
-bool Console::exchange(std::span<const std::uint8_t> command, std::vector<std::uint8_t>& reply,
-                       Accept accept) {
+Console::Attempt Console::probe(std::span<const std::uint8_t> command,
+                                std::span<std::uint8_t> reply, std::chrono::milliseconds wait) {
+    if (m_failure != Failure::None)
+        return Attempt::Silent;
+    return attempt(command, reply, wait, wait);
+}
+
+void Console::giveUp(Failure failure) {
+    if (m_failure == Failure::None)
+        m_failure = failure;
+}
+
+bool Console::ask(std::span<const std::uint8_t> command, std::vector<std::uint8_t>& reply,
+                  const Accept& accept, std::optional<std::chrono::milliseconds> replyWait) {
     if (m_failure != Failure::None)
         return false;
     bool answered = false;
     for (int i = 0; i < m_timing.attempts; ++i) {
-        const Attempt result = attempt(command, reply);
+        const Attempt result =
+            attempt(command, reply, m_timing.answerWait, replyWait.value_or(m_timing.answerWait));
         if (result == Attempt::Answered && accept(reply))
             return true;
         if (result != Attempt::Silent)
@@ -55,14 +76,40 @@ bool Console::exchange(std::span<const std::uint8_t> command, std::vector<std::u
                 break;
         }
     }
-    m_failure = answered ? Failure::BadAnswer : Failure::NoAnswer;
+    giveUp(answered ? Failure::BadAnswer : Failure::NoAnswer);
+    return false;
+}
+
+bool Console::wakeUp(bool giveUpWhenSilent) {
+    if (m_failure != Failure::None)
+        return false;
+    static constexpr std::uint8_t kWake[] = {kLf};
+    bool answered = false;
+    for (int i = 0; i < m_timing.wakeAttempts; ++i) {
+        m_link.flushInput();
+        const auto deadline = Link::Clock::now() + m_timing.wakeWait + lineTime(3, m_link.baud());
+        std::uint8_t reply[2] = {};
+        if (!m_link.write(kWake, deadline))
+            continue;
+        const std::size_t got = m_link.read(reply, deadline);
+        if (got == 2 && reply[0] == kLf && reply[1] == kCr) {
+            ++m_wakeUps;
+            // Whatever else the console had to say belongs to no command.
+            m_link.flushInput();
+            return true;
+        }
+        if (got > 0)
+            answered = true;
+    }
+    if (giveUpWhenSilent)
+        giveUp(answered ? Failure::BadAnswer : Failure::NoAnswer);
     return false;
 }
 
 std::optional<LoopPacket> Console::loop() {
     std::vector<std::uint8_t> reply(kLoopPacketSize);
     std::optional<LoopPacket> packet;
-    const bool ok = exchange(kLoopCommand, reply, [&](std::span<const std::uint8_t> bytes) {
+    const bool ok = ask(kLoopCommand, reply, [&](std::span<const std::uint8_t> bytes) {
         packet = decodeLoopPacket(bytes);
         return packet.has_value();
     });
@@ -74,7 +121,7 @@ std::optional<LoopPacket> Console::loop() {
 
 std::optional<std::uint16_t> Console::read(MemoryItem item) {
     std::vector<std::uint8_t> reply(replyDataLength(item));
-    if (!exchange(readCommand(item), reply, [](std::span<const std::uint8_t>) { return true; }))
+    if (!ask(readCommand(item), reply, [](std::span<const std::uint8_t>) { return true; }))
         return std::nullopt;
     ++m_memoryReads;
     return memoryValue(item, reply);
@@ -82,8 +129,7 @@ std::optional<std::uint16_t> Console::read(MemoryItem item) {
 
 bool Console::write(MemoryItem item, std::uint16_t value) {
     std::vector<std::uint8_t> none;
-    if (!exchange(writeCommand(item, value), none,
-                  [](std::span<const std::uint8_t>) { return true; }))
+    if (!ask(writeCommand(item, value), none, [](std::span<const std::uint8_t>) { return true; }))
         return false;
     ++m_memoryWrites;
     return true;

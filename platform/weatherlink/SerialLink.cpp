@@ -1,5 +1,7 @@
 #include "platform/weatherlink/SerialLink.h"
 
+#include "platform/weatherlink/LineRate.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -13,6 +15,9 @@ namespace ventrex::weatherlink {
 
 namespace {
 
+// A Vantage rate that <termios.h> has no constant for.
+constexpr std::int32_t kRateWithoutConstant = 14400;
+
 speed_t speedOf(std::int32_t baud) {
     switch (baud) {
     case 1200:
@@ -23,6 +28,8 @@ speed_t speedOf(std::int32_t baud) {
         return B4800;
     case 9600:
         return B9600;
+    case kRateWithoutConstant:
+        return B9600; // given its real rate once the line is set up
     case 19200:
         return B19200;
     default:
@@ -96,7 +103,8 @@ SerialLink::OpenResult SerialLink::open(const std::filesystem::path& device, std
         ::close(fd);
         return held ? OpenResult::Busy : OpenResult::CannotOpen;
     }
-    if (::ioctl(fd, TIOCEXCL) != 0 || !configure(fd, speed)) {
+    if (::ioctl(fd, TIOCEXCL) != 0 || !configure(fd, speed) ||
+        (baud == kRateWithoutConstant && !setLineRate(fd, baud))) {
         ::ioctl(fd, TIOCNXCL);
         ::close(fd);
         return OpenResult::CannotOpen;

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <span>
 
+#include "platform/weatherlink/Link.h"
+
 namespace ventrex::weatherlink {
 
 // A serial device held exclusively, raw 8N1 at a fixed rate, read and written with deadlines so
 // that a silent device never blocks the caller for longer than it asked.
-class SerialLink {
+class SerialLink : public Link {
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -27,14 +29,14 @@ public:
     OpenResult open(const std::filesystem::path& device, std::int32_t baud);
     void close();
     bool isOpen() const { return m_fd >= 0; }
-    std::int32_t baud() const { return m_baud; }
+    std::int32_t baud() const override { return m_baud; }
 
     // Drops whatever arrived and was not read, such as the tail of an earlier answer.
-    void flushInput();
+    void flushInput() override;
     // False when the bytes could not all be handed to the device before the deadline.
-    bool write(std::span<const std::uint8_t> bytes, Clock::time_point deadline);
+    bool write(std::span<const std::uint8_t> bytes, Clock::time_point deadline) override;
     // Fills `into` as far as bytes arrive before the deadline; returns how many did.
-    std::size_t read(std::span<std::uint8_t> into, Clock::time_point deadline);
+    std::size_t read(std::span<std::uint8_t> into, Clock::time_point deadline) override;
 
 private:
     int m_fd = -1;

@@ -1,6 +1,7 @@
 #include "platform/weatherlink/Session.h"
 
 #include "platform/weatherlink/Conversions.h"
+#include "platform/weatherlink/Detection.h"
 #include "platform/weatherlink/MemoryFrame.h"
 
 namespace ventrex::weatherlink {
@@ -23,6 +24,7 @@ Session::Session(const std::filesystem::path& device, std::int32_t baud, Timing 
     : m_console(m_link, timing) {
     switch (m_link.open(device, baud)) {
     case SerialLink::OpenResult::Ok:
+        m_kind = detectConsole(m_console);
         break;
     case SerialLink::OpenResult::Busy:
         m_failure = Failure::PortBusy;
@@ -31,6 +33,10 @@ Session::Session(const std::filesystem::path& device, std::int32_t baud, Timing 
         m_failure = Failure::PortError;
         break;
     }
+}
+
+Session::Session(Link& link, Timing timing) : m_console(link, timing) {
+    m_kind = detectConsole(m_console);
 }
 
 Failure Session::failure() const {
@@ -55,6 +61,8 @@ bool Session::readings() {
 }
 
 float Session::outsideTemp() {
+    if (vantage())
+        return m_vantage.outsideTemp();
     if (!readings())
         return sentinelOf(failure());
     if (!m_loop->outsideTenthsF)
@@ -63,39 +71,53 @@ float Session::outsideTemp() {
 }
 
 float Session::barometer() {
+    if (vantage())
+        return m_vantage.barometer();
     if (!readings())
         return 0;
     return inchesHgOf(m_loop->barometerThousandths, signedValue(*item(kBarometerCal)));
 }
 
 float Session::windSpeed() {
+    if (vantage())
+        return m_vantage.windSpeed();
     if (!readings())
         return 0;
     return knotsOfMph(m_loop->windMph);
 }
 
 float Session::hiWindSpeed() {
+    if (vantage())
+        return m_vantage.hiWindSpeed();
     const auto mph = item(kHighWindSpeed);
     return mph ? knotsOfMph(*mph) : 0;
 }
 
 std::int16_t Session::windDirection() {
+    if (vantage())
+        return m_vantage.windDirection();
     if (!readings())
         return 0;
     return m_loop->directionDegrees.value_or(-1);
 }
 
 float Session::dailyRain() {
+    if (vantage())
+        return m_vantage.dailyRain();
     const auto clicks = item(kDailyRain);
     return clicks ? dailyRainMeasure(*clicks) : 0;
 }
 
 std::int16_t Session::rainCal() {
+    if (vantage())
+        return m_vantage.rainCal();
     const auto clicksPerInch = item(kRainCal);
     return clicksPerInch ? rainCalibrationOf(*clicksPerInch) : 0;
 }
 
 std::int16_t Session::outsideHumidity() {
+    if (vantage())
+        return m_vantage.outsideHumidity();
     if (!readings() || !m_loop->outsideHumidity)
         return 0;
     return humidityOf(*m_loop->outsideHumidity, signedValue(*item(kOutsideHumidityCal)));
@@ -110,10 +132,14 @@ void Session::clear(MemoryItem which) {
 }
 
 void Session::clearHiWindSpeed() {
+    if (vantage())
+        return m_vantage.clearHiWindSpeed();
     clear(kHighWindSpeed);
 }
 
 void Session::clearDailyRain() {
+    if (vantage())
+        return m_vantage.clearDailyRain();
     clear(kDailyRain);
 }
 

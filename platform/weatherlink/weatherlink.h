@@ -1,12 +1,17 @@
-/* Station library for the Weather Monitor II console: the twelve operations the program uses.
+/* Station library for the Weather Monitor II and the Vantage Pro, Pro2 and Vue consoles: the
+ * twelve operations the program uses.
  *
- * OpenCommPort opens "Com<port>" at the given rate (1200, 2400, 4800, 9600 or 19200 baud);
- * a link still open from before is closed first. The readings come from the console when they
- * are first asked for and stay fixed until the port is opened again.
+ * OpenCommPort opens "Com<port>" at the given rate (1200, 2400, 4800, 9600, 14400 or 19200
+ * baud; a Monitor II runs at 2400, a Vantage at what its console is set to, 19200 out of the
+ * box); a link still open from before is closed first. It then finds out which console
+ * answers. The readings come from the console when they are first asked for and stay fixed
+ * until the port is opened again.
  *
  * Units: degrees Fahrenheit, inches of mercury (barometer calibration applied), knots, degrees,
- * percent (1..100, calibration applied); GetRainCal is the console's clicks per inch and
- * GetDailyRain the clicks since the last clear divided by 10.
+ * percent (1..100, calibration applied); GetRainCal is the console's clicks per inch (a Vantage:
+ * from its rain collector setting) and GetDailyRain the clicks since the last clear divided by
+ * 10. GetHiWindSpeed is today's high. ClearHiWindSpeed clears it (on a Vantage with all of
+ * today's highs, which that console only clears together); ClearDailyRain the day's rain.
  *
  * GetOutsideTemp reports a failure as a value below -100: -101 the port cannot be opened,
  * -102 out of memory, -103 another process holds the port, -104 the console does not answer,

@@ -19,6 +19,7 @@
 #include "platform/CLocaleFacts.h"
 #include "platform/DlStationLibraryLoader.h"
 #include "platform/SerialPort.h"
+#include "platform/weatherlink/ConsoleKind.h"
 #include "platform/weatherlink/MemoryItem.h"
 #include "sources/ScheduleView.h"
 #include "sources/StationPoll.h"
@@ -27,8 +28,8 @@
 #include "tests/support/AprsDecoder.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/RecordingPollView.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/RecordingStationViews.h"
+#include "tests/support/TempDir.h"
 #include "tools/sim/wm2/Wm2Simulator.h"
 
 namespace ventrex {
@@ -74,6 +75,34 @@ void putOnConsole(sim::Wm2Console& console, const ConsoleWeather& w) {
     console.setItem(wl::kRainCal, w.rainClicksPerInch);
     console.setItem(wl::kHighWindSpeed, w.highWindMph);
     console.setItem(wl::kDailyRain, w.dailyRainClicks);
+}
+
+// A Vantage console measures the same weather with its calibrations already applied: it holds
+// none for the program to add, and tells its rain collector through a setup bit.
+ConsoleWeather onVantage(ConsoleWeather w) {
+    w.outsideTenthsF = static_cast<std::int16_t>(w.outsideTenthsF + w.temperatureCalTenths);
+    w.temperatureCalTenths = 0;
+    w.barometerThousandths = static_cast<std::uint16_t>(w.barometerThousandths - w.barometerCal);
+    w.barometerCal = 0;
+    w.outsideHumidity =
+        static_cast<std::uint8_t>(std::clamp(w.outsideHumidity + w.humidityCal, 1, 100));
+    w.humidityCal = 0;
+    return w;
+}
+
+void putOnConsole(sim::VantageConsole& console, const ConsoleWeather& w) {
+    sim::VantageSensors sensors;
+    sensors.outsideTenthsF = w.outsideTenthsF;
+    sensors.windMph = w.windMph;
+    sensors.directionDegrees = w.directionDegrees;
+    sensors.barometerThousandths = w.barometerThousandths;
+    sensors.outsideHumidity = w.outsideHumidity;
+    console.setSensors(sensors);
+    console.setDailyHighWind(static_cast<std::uint8_t>(w.highWindMph));
+    console.addRain(static_cast<std::uint16_t>(w.dailyRainClicks - console.dayRain()));
+    console.setRainCollector(w.rainClicksPerInch == 254   ? 0x20
+                             : w.rainClicksPerInch == 127 ? 0x10
+                                                          : 0x00);
 }
 
 // The weather line's values in its own units: whole knots and degrees, hundredths of an inch,
@@ -126,15 +155,16 @@ void expectDecodesTo(const std::string& weatherLine, const BeaconWeather& want) 
 // from `library`, the beacon written into a folder of its own.
 struct Branch {
     Branch(const fs::path& config, const char* localeName,
-           fs::path library = fs::path(VENTREX_WEATHERLINK_SO))
-        : locale(localeName), loader(std::move(library)) {
+           fs::path library = fs::path(VENTREX_WEATHERLINK_SO),
+           wl::ConsoleKind model = wl::ConsoleKind::Monitor2, std::int32_t baud = 2400)
+        : console(baud, model), locale(localeName), loader(std::move(library)) {
         console.linkAs(config / "ventrex" / "ports" / ("com" + std::to_string(kComPort)));
         console.start();
         state.startDir = dir.path();
         state.decSep = locale.decimalSeparator();
         Settings& s = state.settings;
         s.set(Setting::ComPort, std::to_string(kComPort));
-        s.set(Setting::Baud, "2400");
+        s.set(Setting::Baud, std::to_string(baud));
         s.set(Setting::Source, "1");
         s.set(Setting::StationType, "0");
         s.set(Setting::ManualOnly, "0");
@@ -154,7 +184,7 @@ struct Branch {
         return c.loop + c.memoryReads + c.memoryWrites + c.refused + c.ignored;
     }
 
-    sim::Wm2Simulator console; // 2400 baud, as a real console; outlives the library's link
+    sim::Wm2Simulator console; // outlives the library's link
     test::TempDir dir;
     State state;
     test::FixedClock clock;
@@ -293,6 +323,77 @@ TEST_F(DavisBranch, ASilentConsoleKeepsTheOldBeaconAndTheNextPollReadsAgain) {
     EXPECT_EQ(branch.console.console().counts().loop, loopsBefore + 1);
     ASSERT_NE(branch.beacon(), oldBeacon);
     expectDecodesTo(branch.weatherLine(), expectedBeacon(weather, '.'));
+}
+
+TEST_F(DavisBranch, APollOfAVantageConsoleWritesItsReadings) {
+    ConsoleWeather westerly = onVantage(ConsoleWeather{});
+    ConsoleWeather frost;
+    frost.outsideTenthsF = -62;
+    frost.windMph = 0;
+    frost.highWindMph = 0;
+    frost.directionDegrees = 360; // north, as the Vantage sends it
+    frost.barometerThousandths = 28990;
+    frost.outsideHumidity = 100;
+    frost.dailyRainClicks = 0;
+    frost.rainClicksPerInch = 254; // a 0.1 mm collector
+    frost = onVantage(frost);
+
+    struct Case {
+        const char* what;
+        wl::ConsoleKind model;
+        std::int32_t baud;
+        const char* locale;
+        ConsoleWeather weather;
+    };
+    const Case cases[] = {
+        {"Vantage Pro2, westerly, point", wl::ConsoleKind::VantagePro, 19200, "en_US.UTF-8",
+         westerly},
+        {"Vantage Pro2 at 2400, frost, comma", wl::ConsoleKind::VantagePro, 2400, "de_DE.UTF-8",
+         frost},
+        {"Vantage Vue, westerly, comma", wl::ConsoleKind::VantageVue, 19200, "nl_NL.UTF-8",
+         westerly},
+        {"Vantage Vue, frost, point", wl::ConsoleKind::VantageVue, 19200, "en_US.UTF-8", frost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Branch branch(config(), c.locale, VENTREX_WEATHERLINK_SO, c.model, c.baud);
+        putOnConsole(branch.console.vantage(), c.weather);
+        branch.poll.ReadStation();
+
+        EXPECT_TRUE(branch.messages.shown.empty());
+        ASSERT_TRUE(branch.beaconWritten());
+        EXPECT_EQ(branch.beacon(), branch.state.beaconText + "\r\n");
+        expectDecodesTo(branch.weatherLine(), expectedBeacon(c.weather, branch.state.decSep));
+        EXPECT_EQ(branch.console.vantage().counts().loop, 1);
+    }
+}
+
+TEST_F(DavisBranch, ResetBothClearsAVantageConsoleAndPollsIt) {
+    for (const auto model : {wl::ConsoleKind::VantagePro, wl::ConsoleKind::VantageVue}) {
+        SCOPED_TRACE(static_cast<int>(model));
+        Branch branch(config(), "en_US.UTF-8", VENTREX_WEATHERLINK_SO, model, 19200);
+        ConsoleWeather weather = onVantage(ConsoleWeather{});
+        weather.windMph = 4; // the wind has dropped since today's high
+        putOnConsole(branch.console.vantage(), weather);
+        branch.poll.ReadStation();
+        ASSERT_TRUE(branch.beaconWritten());
+        const BeaconWeather before = expectedBeacon(weather, '.');
+        ASSERT_GT(before.gustKnots, 0);
+        ASSERT_GT(before.rainHundredths, 0);
+        expectDecodesTo(branch.weatherLine(), before);
+
+        branch.resets.ResetBoth();
+
+        EXPECT_EQ(branch.console.vantage().dailyHighWind(), 0);
+        EXPECT_EQ(branch.console.vantage().dayRain(), 0);
+        EXPECT_EQ(branch.console.vantage().counts().clearHighs, 1);
+        EXPECT_EQ(branch.console.vantage().counts().clearDayRain, 1);
+        EXPECT_TRUE(branch.messages.shown.empty());
+        BeaconWeather after = before;
+        after.gustKnots = 0;
+        after.rainHundredths = 0;
+        expectDecodesTo(branch.weatherLine(), after);
+    }
 }
 
 TEST_F(DavisBranch, AMissingLibraryShowsTheNoticeAndNothingElse) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/weatherlink/ConsoleKind.h"
 #include "platform/weatherlink/MemoryItem.h"
 #include "tests/support/TempDir.h"
 #include "tools/sim/wm2/Wm2Simulator.h"
@@ -70,6 +71,24 @@ protected:
         m_sim.console().addRain(37);
         m_sim.linkAs(m_config / "ventrex" / "ports" / "com3");
         m_sim.start();
+
+        // The same weather on a Vantage Pro2 (Com5) and a Vue (Com6) at their default rate.
+        for (auto* vantage : {&m_pro2, &m_vue}) {
+            sim::VantageSensors v;
+            v.outsideTenthsF = -52;
+            v.windMph = 12;
+            v.directionDegrees = 270;
+            v.barometerThousandths = 29920;
+            v.outsideHumidity = 88;
+            vantage->vantage().setSensors(v);
+            vantage->vantage().setDailyHighWind(25);
+            vantage->vantage().addRain(37);
+            vantage->vantage().setRainCollector(0x20); // 0.1 mm
+        }
+        m_pro2.linkAs(m_config / "ventrex" / "ports" / "com5");
+        m_vue.linkAs(m_config / "ventrex" / "ports" / "com6");
+        m_pro2.start();
+        m_vue.start();
     }
 
     void TearDown() override {
@@ -97,6 +116,8 @@ protected:
     test::TempDir m_config;
     std::optional<std::string> m_oldConfig;
     sim::Wm2Simulator m_sim; // 2400 baud, as a real console
+    sim::Wm2Simulator m_pro2{19200, ConsoleKind::VantagePro};
+    sim::Wm2Simulator m_vue{19200, ConsoleKind::VantageVue};
     void* m_handle = nullptr;
     Operations lib{};
 };
@@ -128,6 +149,63 @@ TEST_F(LibraryTest, AFullPollReadsTheConsole) {
     EXPECT_EQ(lib.GetBarometer(), 0.0f);
 }
 
+TEST_F(LibraryTest, AFullPollReadsEitherConsoleFamily) {
+    struct Case {
+        const char* what;
+        std::int16_t port;
+        std::int32_t baud;
+        float barometer;
+        std::int16_t rainCal;
+    };
+    const Case cases[] = {
+        {"Weather Monitor II", 3, 2400, 29.92f, 100}, // its barometer calibration applied
+        {"Vantage Pro2", 5, 19200, 29.92f, 254},
+        {"Vantage Vue", 6, 19200, 29.92f, 254},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lib.OpenCommPort(c.port, c.baud);
+        EXPECT_FLOAT_EQ(lib.GetOutsideTemp(), -5.2f);
+        EXPECT_FLOAT_EQ(lib.GetBarometer(), c.barometer);
+        EXPECT_FLOAT_EQ(lib.GetWindSpeed(), 12 * kKnots);
+        EXPECT_FLOAT_EQ(lib.GetHiWindSpeed(), 25 * kKnots);
+        EXPECT_EQ(lib.GetWindDirection(), 270);
+        EXPECT_FLOAT_EQ(lib.GetDailyRain(), 3.7f);
+        EXPECT_EQ(lib.GetRainCal(), c.rainCal);
+        EXPECT_EQ(lib.GetOutsideHumidity(), 88);
+        lib.CloseCommPort();
+    }
+    EXPECT_EQ(m_pro2.vantage().counts().loop, 1);
+    EXPECT_EQ(m_vue.vantage().counts().loop, 1);
+    EXPECT_EQ(m_sim.console().counts().loop, 1);
+}
+
+TEST_F(LibraryTest, ResetsClearAVantageConsole) {
+    lib.OpenCommPort(6, 19200);
+    lib.ClearDailyRain();
+    lib.ClearHiWindSpeed();
+    lib.CloseCommPort();
+    EXPECT_EQ(m_vue.vantage().dayRain(), 0);
+    EXPECT_EQ(m_vue.vantage().dailyHighWind(), 0);
+    EXPECT_EQ(m_vue.vantage().counts().loop, 0) << "a reset reads nothing";
+
+    lib.OpenCommPort(6, 19200);
+    EXPECT_FLOAT_EQ(lib.GetOutsideTemp(), -5.2f);
+    EXPECT_EQ(lib.GetHiWindSpeed(), 0.0f);
+    EXPECT_EQ(lib.GetDailyRain(), 0.0f);
+}
+
+TEST_F(LibraryTest, AVantageAtAnotherRateGivesTheSentinel) {
+    // The console runs at 19200; the settings say 2400. The search gives up within its bound.
+    lib.OpenCommPort(5, 2400);
+    EXPECT_EQ(lib.GetOutsideTemp(), -104.0f);
+    EXPECT_EQ(lib.GetHiWindSpeed(), 0.0f);
+    EXPECT_EQ(m_pro2.vantage().counts().stationType, 0);
+    // Set right, the next poll reads it.
+    lib.OpenCommPort(5, 19200);
+    EXPECT_FLOAT_EQ(lib.GetOutsideTemp(), -5.2f);
+}
+
 TEST_F(LibraryTest, ResetsClearTheConsole) {
     lib.OpenCommPort(3, 2400);
     lib.ClearDailyRain();
@@ -156,16 +234,17 @@ TEST_F(LibraryTest, TheNextOpenRecoversAfterAFailedPoll) {
     EXPECT_FLOAT_EQ(lib.GetBarometer(), 29.92f);
 }
 
-TEST_F(LibraryTest, ASilentConsoleIsGivenUpAfterTwoWaits) {
+TEST_F(LibraryTest, ASilentConsoleIsGivenUpAfterTheSearchForIt) {
     m_sim.console().setFaults({.silent = true});
     lib.OpenCommPort(3, 2400);
     EXPECT_EQ(lib.GetOutsideTemp(), -104.0f);
-    EXPECT_EQ(commandsSeen(), 2) << "two waits of about a second, then no more";
+    // The station type request and three wake-ups, half a second each, then no more.
+    EXPECT_EQ(commandsSeen(), 1) << "one station type request; wake-ups are no commands to it";
     EXPECT_EQ(lib.GetBarometer(), 0.0f);
     EXPECT_EQ(lib.GetHiWindSpeed(), 0.0f);
     EXPECT_EQ(lib.GetRainCal(), 0);
     lib.ClearDailyRain();
-    EXPECT_EQ(commandsSeen(), 2) << "nothing more is sent once the console is given up";
+    EXPECT_EQ(commandsSeen(), 1) << "nothing more is sent once the console is given up";
 }
 
 TEST_F(LibraryTest, PortFailuresGiveTheirSentinels) {

@@ -17,7 +17,7 @@ using sim::Wm2Simulator;
 
 // Short waits keep the failure cases quick; the library's own timing is exercised through the
 // loaded library.
-constexpr Timing kQuick{std::chrono::milliseconds(150), 3, 2};
+constexpr Timing kQuick{std::chrono::milliseconds(150), 3, 2, std::chrono::milliseconds(150), 3};
 
 class SessionTest : public ::testing::Test {
 protected:
@@ -133,13 +133,15 @@ TEST_F(SessionTest, ConsoleFaultsGiveTheirSentinels) {
             EXPECT_EQ(session.rainCal(), 0) << "a rain calibration of 0 stops the poll";
             EXPECT_EQ(session.outsideHumidity(), 0);
             session.clearDailyRain();
-            // Bounded: at most three tries of the first command, nothing after giving up.
+            // Bounded: at most three tries of a command, nothing after giving up.
             const auto after = m_sim.console().counts();
             const int commands = (after.loop + after.memoryReads + after.memoryWrites +
                                   after.refused + after.ignored) -
                                  (before.loop + before.memoryReads + before.memoryWrites +
                                   before.refused + before.ignored);
-            EXPECT_GE(commands, 2);
+            // A silent console hears one station type request (the wake-ups after it are bare
+            // LFs, no command to a Monitor II); a refusing or garbling one up to three tries.
+            EXPECT_GE(commands, 1);
             EXPECT_LE(commands, kQuick.attempts);
         } else {
             EXPECT_EQ(temperature, sentinelOf(Failure::NoSensor));

@@ -235,6 +235,37 @@ TEST_F(OptionsWindowTest, SaveStoresEverySettingAndKeepsTheWindowOpen) {
     window.exec();
 }
 
+TEST_F(OptionsWindowTest, OffersEveryConsoleRateAndStoresItAsANumber) {
+    {
+        // An older settings file with the Monitor II's rate still loads.
+        store.write("Properties", "2", "2400");
+        Wxoptions window(state, store, messages);
+        EXPECT_TRUE(window.loadComplete());
+        auto* rates = child<QComboBox>(&window, "Text2");
+        QStringList offered;
+        for (int i = 0; i < rates->count(); ++i)
+            offered << rates->itemText(i);
+        EXPECT_EQ(offered, QStringList({"1200", "2400", "4800", "9600", "14400", "19200"}));
+        EXPECT_EQ(rates->currentText(), "2400");
+    }
+    for (const char* rate : {"19200", "14400"}) {
+        SCOPED_TRACE(rate);
+        Wxoptions window(state, store, messages);
+        whenModal<Wxoptions>([this, rate](Wxoptions* w) {
+            child<QComboBox>(w, "Text2")->setCurrentText(QString::fromLatin1(rate));
+            child<QAction>(w, "mnuSave")->trigger();
+            EXPECT_EQ(stored("2"), rate);
+            EXPECT_EQ(state.settings.text(Setting::Baud), rate);
+            w->close();
+        });
+        window.exec();
+        // Opened again, the window shows what was stored.
+        Wxoptions again(state, store, messages);
+        EXPECT_TRUE(again.loadComplete());
+        EXPECT_EQ(text(&again, "Text2"), rate);
+    }
+}
+
 TEST_F(OptionsWindowTest, SaveAndExitClosesEvenWhenTheStoreFails) {
     test::MemoryStore failing;
     failing.failAtKey = "3";

@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::size_t kLongestUnknownCommand = 64;
 constexpr int kMostPacketsPerLoop = 1000;
+constexpr std::uint8_t kModelCodeAddress = 0x4D;
 
 bool startsWith(const std::vector<std::uint8_t>& bytes, std::string_view text) {
     return bytes.size() >= text.size() && std::equal(text.begin(), text.end(), bytes.begin());
@@ -48,6 +49,8 @@ std::string hex(unsigned value) {
 Wm2Console::Wm2Console() {
     // Calibrations of a console fresh from the box with a 0.01 in rain collector.
     setItem(weatherlink::kRainCal, 100);
+    // The model code: 2 for a Weather Monitor II.
+    writeNibbles(0, kModelCodeAddress, 1, 2);
 }
 
 std::vector<std::vector<std::uint8_t>> Wm2Console::feed(const std::vector<std::uint8_t>& bytes) {
@@ -88,12 +91,13 @@ std::size_t Wm2Console::commandLength() const {
 }
 
 Wm2Console::Bytes Wm2Console::answer(const Bytes& command) {
+    // A stray CR or LF (a Vantage wake-up) is no command: this console has no answer for it.
+    if (command.size() == 1 && (command[0] == kCr || command[0] == '\n'))
+        return {};
     if (m_faults.silent) {
         ++m_counts.ignored;
         return {};
     }
-    if (command.size() == 1 && (command[0] == kCr || command[0] == '\n'))
-        return {};
     const bool known =
         startsWith(command, "LOOP") || startsWith(command, "WRD") || startsWith(command, "WWR");
     if (m_faults.refuse || !known || command.back() != kCr) {
@@ -154,7 +158,10 @@ Wm2Console::Bytes Wm2Console::readAnswer(const Bytes& command) {
         return {kRefused};
     }
     const int bank = code == 2 ? 0 : 1;
-    ++m_counts.memoryReads;
+    if (bank == 0 && command[4] == kModelCodeAddress && nibbles == 1)
+        ++m_counts.modelCode;
+    else
+        ++m_counts.memoryReads;
     Bytes reply{kAck};
     std::uint16_t shown = 0;
     for (int i = 0; i < (nibbles + 1) / 2; ++i) {

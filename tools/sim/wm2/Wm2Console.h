@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/weatherlink/MemoryItem.h"
+#include "tools/sim/wm2/SimConsole.h"
 
 namespace ventrex::sim {
 
@@ -32,6 +33,7 @@ struct Wm2Sensors {
 
 // How many of each command the console has answered (or, when silent or refusing, received).
 struct Wm2Counts {
+    int modelCode = 0; // the station type read that tells the console families apart
     int loop = 0;
     int memoryReads = 0;
     int memoryWrites = 0;
@@ -42,12 +44,11 @@ struct Wm2Counts {
 // The console's side of the protocol, without any line: commands in, answers out. Station
 // memory is two banks of nibbles, so a write is visible to later reads exactly as on the console.
 // Safe to use from two threads (the line and a test that changes the weather).
-class Wm2Console {
+class Wm2Console : public SimConsole {
 public:
     Wm2Console();
 
-    // Takes bytes from the line; returns the answers to the commands they complete, in order.
-    std::vector<std::vector<std::uint8_t>> feed(const std::vector<std::uint8_t>& bytes);
+    std::vector<std::vector<std::uint8_t>> feed(const std::vector<std::uint8_t>& bytes) override;
 
     void setSensors(const Wm2Sensors& sensors);
     Wm2Sensors sensors() const;

@@ -1,5 +1,7 @@
 #include "tools/sim/wm2/Wm2Simulator.h"
 
+#include "platform/weatherlink/LineRate.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -30,8 +32,10 @@ timespec timeUntil(std::chrono::steady_clock::time_point due) {
 
 } // namespace
 
-Wm2Simulator::Wm2Simulator(std::int32_t baud)
-    : m_byteTime(std::chrono::nanoseconds(10'000'000'000LL / std::max(baud, 1))) {
+Wm2Simulator::Wm2Simulator(std::int32_t baud, weatherlink::ConsoleKind model)
+    : m_vantage(weatherlink::isVantage(model) ? model : weatherlink::ConsoleKind::VantagePro),
+      m_active(weatherlink::isVantage(model) ? static_cast<SimConsole*>(&m_vantage) : &m_console),
+      m_baud(baud), m_byteTime(std::chrono::nanoseconds(10'000'000'000LL / std::max(baud, 1))) {
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_master < 0)
         fail("posix_openpt");
@@ -143,7 +147,12 @@ void Wm2Simulator::serve(const std::atomic<bool>& stopFlag) {
             bytes = take(kStopCheckMs);
         if (bytes.empty())
             continue;
-        for (const auto& answer : m_console.feed(bytes)) {
+        // The master sees the rate the program gave the line.
+        if (weatherlink::lineRate(m_master) != m_baud) {
+            m_bytesAtWrongRate += bytes.size();
+            continue;
+        }
+        for (const auto& answer : m_active->feed(bytes)) {
             send(answer);
             if (!m_pending.empty())
                 break;

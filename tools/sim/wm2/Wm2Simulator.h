@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/weatherlink/ConsoleKind.h"
+#include "tools/sim/wm2/VantageConsole.h"
 #include "tools/sim/wm2/Wm2Console.h"
 
 namespace ventrex::sim {
@@ -16,7 +18,9 @@ namespace ventrex::sim {
 // (ten bits a byte), so timings match a real cable.
 class Wm2Simulator {
 public:
-    explicit Wm2Simulator(std::int32_t baud = 2400);
+    // `model` picks the console that answers: a Monitor II, a Vantage Pro/Pro2 or a Vue.
+    explicit Wm2Simulator(std::int32_t baud = 2400,
+                          weatherlink::ConsoleKind model = weatherlink::ConsoleKind::Monitor2);
     ~Wm2Simulator();
     Wm2Simulator(const Wm2Simulator&) = delete;
     Wm2Simulator& operator=(const Wm2Simulator&) = delete;
@@ -33,6 +37,10 @@ public:
     void run(const std::atomic<bool>& stopFlag);
 
     Wm2Console& console() { return m_console; }
+    VantageConsole& vantage() { return m_vantage; }
+    // Bytes that arrived while the program's line ran at another rate than the console's:
+    // the console hears only noise then and answers nothing.
+    std::uint64_t bytesAtWrongRate() const { return m_bytesAtWrongRate; }
     std::uint64_t bytesIn() const { return m_bytesIn; }
     std::uint64_t bytesOut() const { return m_bytesOut; }
     void resetByteCounts();
@@ -48,6 +56,10 @@ private:
     void send(const std::vector<std::uint8_t>& answer);
 
     Wm2Console m_console;
+    VantageConsole m_vantage;
+    SimConsole* m_active;
+    std::int32_t m_baud;
+    std::atomic<std::uint64_t> m_bytesAtWrongRate{0};
     std::chrono::nanoseconds m_byteTime;
     int m_master = -1;
     int m_slave = -1; // kept open so the master never sees a hang-up between two sessions

@@ -1,5 +1,5 @@
-// ventrex-wm2sim: a Weather Monitor II console on a pseudo-terminal, for trying the program
-// without a station.
+// ventrex-wm2sim: a Weather Monitor II, Vantage Pro2 or Vantage Vue console on a pseudo-terminal,
+// for trying the program without a station.
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -22,26 +22,33 @@ void onSignal(int) {
 
 constexpr std::string_view kHelp = R"(Usage: ventrex-wm2sim [options]
 
-Simulates a Weather Monitor II console on a pseudo-terminal. It prints the device to use as
-the serial port and answers the console's commands (LOOP, WRD, WWR) at the chosen line rate
-until it is interrupted (Ctrl+C). High wind speed and daily rain stay until the program
-clears them, as on the console.
+Simulates a Weather Monitor II, Vantage Pro2 or Vantage Vue console on a pseudo-terminal. It
+prints the device to use as the serial port and answers the console's commands at the chosen
+line rate until it is interrupted (Ctrl+C): LOOP, WRD and WWR on a Monitor II; the wake-up,
+WRD, LOOP, HILOWS, EEBRD, CLRHIGHS and CLRVAR on a Vantage. High wind speed and daily rain stay
+until the program clears them, as on the console.
+
+The console:
+  --console MODEL     monitor2 (default), vantage-pro2 or vue
 
 Where the program finds it:
   --port N            link the device as "Com N": $XDG_CONFIG_HOME/ventrex/ports/comN
                       (by default ~/.config/ventrex/ports/comN); removed on exit
   --link PATH         link the device at PATH instead
-  --baud RATE         line rate, 1200 or 2400 (default 2400)
+  --baud RATE         line rate: 1200 or 2400 for a Monitor II (default 2400); 1200, 2400,
+                      4800, 9600, 14400 or 19200 for a Vantage (default 19200)
 
 Weather (in the console's units):
   --outside F         outside temperature, degrees Fahrenheit (default 68.0)
   --humidity PCT      outside humidity, percent (default 60)
   --wind MPH          wind speed, mph (default 5)
   --high-wind MPH     today's high wind speed, mph (default: the wind speed)
-  --direction DEG     wind direction, degrees 0-359 (default 180)
+  --direction DEG     wind direction, degrees 0-359 (default 180; a Vantage sends 0 as 360)
   --barometer INHG    barometer before calibration, inches of mercury (default 29.920)
   --rain CLICKS       daily rain, clicks of the collector (default 0)
-  --rain-cal N        rain calibration, clicks per inch (default 100: 0.01 in collector)
+  --rain-cal N        rain calibration, clicks per inch (default 100: 0.01 in collector);
+                      a Vantage takes 100, 127 (0.2 mm) or 254 (0.1 mm)
+Calibrations, Monitor II only (a Vantage applies its own before it answers):
   --temp-cal TENTHS   outside temperature calibration, tenths of a degree F (default 0)
   --baro-cal N        barometer calibration StnDrd, thousandths of inch Hg (default 0)
   --hum-cal PCT       outside humidity calibration, percent (default 0)
@@ -51,12 +58,14 @@ Faults, to see how the program copes:
   --refuse            answer every command with "!" (not understood)
   --bad-crc           send LOOP packets with a wrong checksum
   --no-outside        the outside sensor has no reading
+  --drowsy            (Vantage) miss the byte that wakes the console
   --quiet             do not log the commands answered
   --help              show this text
 )";
 
 struct Options {
-    std::int32_t baud = 2400;
+    ventrex::weatherlink::ConsoleKind model = ventrex::weatherlink::ConsoleKind::Monitor2;
+    std::optional<std::int32_t> baud;
     std::optional<int> port;
     std::string link;
     bool quiet = false;
@@ -89,6 +98,69 @@ long rounded(double value) {
     return std::lround(value);
 }
 
+ventrex::weatherlink::ConsoleKind modelOf(const std::string& name) {
+    using ventrex::weatherlink::ConsoleKind;
+    if (name == "monitor2")
+        return ConsoleKind::Monitor2;
+    if (name == "vantage-pro2")
+        return ConsoleKind::VantagePro;
+    if (name == "vue")
+        return ConsoleKind::VantageVue;
+    throw std::invalid_argument("--console: monitor2, vantage-pro2 or vue, not " + name);
+}
+
+// The Vantage setup byte's rain collector bits for a number of clicks per inch.
+std::uint8_t collectorOf(std::uint16_t clicksPerInch) {
+    switch (clicksPerInch) {
+    case 100:
+        return 0x00;
+    case 127:
+        return 0x10;
+    case 254:
+        return 0x20;
+    default:
+        throw std::invalid_argument("--rain-cal: a Vantage takes 100, 127 or 254");
+    }
+}
+
+const char* nameOf(ventrex::weatherlink::ConsoleKind model) {
+    using ventrex::weatherlink::ConsoleKind;
+    switch (model) {
+    case ConsoleKind::VantagePro:
+        return "Vantage Pro2";
+    case ConsoleKind::VantageVue:
+        return "Vantage Vue";
+    default:
+        return "Weather Monitor II";
+    }
+}
+
+// The Vantage console told the same weather as a Monitor II would be.
+void setUpVantage(ventrex::sim::VantageConsole& console, const ventrex::sim::Wm2Sensors& sensors,
+                  std::optional<std::uint16_t> highWind, std::optional<std::uint16_t> rain,
+                  std::uint16_t rainCal, const ventrex::sim::Wm2Faults& faults, bool drowsy) {
+    ventrex::sim::VantageSensors v;
+    v.insideTenthsF = sensors.insideTenthsF;
+    v.outsideTenthsF = sensors.outsideTenthsF;
+    v.windMph = sensors.windMph;
+    v.directionDegrees =
+        sensors.directionDegrees == 0 ? std::int16_t{360} : sensors.directionDegrees;
+    v.barometerThousandths = sensors.barometerThousandths;
+    v.insideHumidity = sensors.insideHumidity;
+    v.outsideHumidity = sensors.outsideHumidity;
+    console.setSensors(v);
+    if (highWind)
+        console.setDailyHighWind(static_cast<std::uint8_t>(*highWind));
+    if (rain)
+        console.addRain(*rain);
+    console.setRainCollector(collectorOf(rainCal));
+    console.setFaults({.silent = faults.silent,
+                       .refuse = faults.refuse,
+                       .badCrc = faults.badCrc,
+                       .noOutsideSensor = faults.noOutsideSensor,
+                       .drowsy = drowsy});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -98,6 +170,7 @@ int main(int argc, char** argv) {
     sim::Wm2Faults faults;
     std::optional<std::uint16_t> highWind, rain;
     std::uint16_t rainCal = 100, tempCal = 0, baroCal = 0, humCal = 0;
+    bool drowsy = false;
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string_view option = argv[i];
@@ -113,6 +186,8 @@ int main(int argc, char** argv) {
                 options.port = within<int>(option, wholeNumber(option, value()), 1, 32767);
             } else if (option == "--link") {
                 options.link = value();
+            } else if (option == "--console") {
+                options.model = modelOf(value());
             } else if (option == "--baud") {
                 options.baud =
                     within<std::int32_t>(option, wholeNumber(option, value()), 300, 115200);
@@ -154,6 +229,8 @@ int main(int argc, char** argv) {
                 faults.badCrc = true;
             } else if (option == "--no-outside") {
                 faults.noOutsideSensor = true;
+            } else if (option == "--drowsy") {
+                drowsy = true;
             } else if (option == "--quiet") {
                 options.quiet = true;
             } else {
@@ -167,18 +244,24 @@ int main(int argc, char** argv) {
     }
 
     try {
-        sim::Wm2Simulator simulator(options.baud);
-        auto& console = simulator.console();
-        console.setSensors(sensors);
-        if (highWind)
-            console.setItem(weatherlink::kHighWindSpeed, *highWind);
-        if (rain)
-            console.addRain(*rain);
-        console.setItem(weatherlink::kRainCal, rainCal);
-        console.setItem(weatherlink::kOutsideTempCal, tempCal);
-        console.setItem(weatherlink::kBarometerCal, baroCal);
-        console.setItem(weatherlink::kOutsideHumidityCal, humCal);
-        console.setFaults(faults);
+        const bool vantage = weatherlink::isVantage(options.model);
+        const std::int32_t baud = options.baud.value_or(vantage ? 19200 : 2400);
+        sim::Wm2Simulator simulator(baud, options.model);
+        if (vantage) {
+            setUpVantage(simulator.vantage(), sensors, highWind, rain, rainCal, faults, drowsy);
+        } else {
+            auto& console = simulator.console();
+            console.setSensors(sensors);
+            if (highWind)
+                console.setItem(weatherlink::kHighWindSpeed, *highWind);
+            if (rain)
+                console.addRain(*rain);
+            console.setItem(weatherlink::kRainCal, rainCal);
+            console.setItem(weatherlink::kOutsideTempCal, tempCal);
+            console.setItem(weatherlink::kBarometerCal, baroCal);
+            console.setItem(weatherlink::kOutsideHumidityCal, humCal);
+            console.setFaults(faults);
+        }
 
         std::filesystem::path link = options.link;
         if (link.empty() && options.port) {
@@ -199,7 +282,7 @@ int main(int argc, char** argv) {
         std::cout << simulator.slavePath() << std::endl;
         if (!link.empty())
             std::cout << "linked as " << link.string() << std::endl;
-        std::cerr << "Simulating a Weather Monitor II console at " << options.baud
+        std::cerr << "Simulating a " << nameOf(options.model) << " console at " << baud
                   << " baud; Ctrl+C ends it." << std::endl;
 
         std::signal(SIGINT, onSignal);
@@ -207,7 +290,9 @@ int main(int argc, char** argv) {
         simulator.start();
         while (!g_stop) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            for (const auto& line : console.takeLog())
+            const auto log =
+                vantage ? simulator.vantage().takeLog() : simulator.console().takeLog();
+            for (const auto& line : log)
                 if (!options.quiet)
                     std::cerr << line << '\n';
         }

@@ -1,0 +1,75 @@
+// The station library's side of a session against a console that answers whatever the fuzzer
+// scripts (see ScriptedLink): the search for the console, the Monitor II's framing and memory
+// reads, the Vantage LOOP, HILOWS and setup answers, the clears. Every reading must stay within
+// what the library promises, and a Vantage must never get a Monitor II command, nor a Monitor II
+// a Vantage one. The decoders also see the raw bytes directly.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string_view>
+
+#include "fuzz/ScriptedLink.h"
+#include "platform/weatherlink/LoopPacket.h"
+#include "platform/weatherlink/Session.h"
+#include "platform/weatherlink/VantagePacket.h"
+
+using namespace ventrex;
+using weatherlink::ConsoleKind;
+using weatherlink::Failure;
+
+namespace {
+
+void check(bool holds) {
+    if (!holds)
+        std::abort();
+}
+
+bool contains(const std::vector<std::uint8_t>& bytes, std::string_view text) {
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    (void)weatherlink::decodeLoopPacket(bytes.first(std::min<std::size_t>(size, 18)));
+    (void)weatherlink::decodeVantageLoop(bytes.first(std::min<std::size_t>(size, 99)));
+    (void)weatherlink::decodeDailyHighWind(bytes.first(std::min<std::size_t>(size, 438)));
+    if (const auto setup =
+            weatherlink::decodeSetupByte(bytes.first(std::min<std::size_t>(size, 3))))
+        (void)weatherlink::clicksPerInchOfSetup(*setup);
+
+    fuzz::ScriptedLink link(bytes);
+    {
+        weatherlink::Session session(link, weatherlink::Timing{});
+        const float temperature = session.outsideTemp();
+        const float barometer = session.barometer();
+        const float wind = session.windSpeed();
+        const float high = session.hiWindSpeed();
+        const std::int16_t direction = session.windDirection();
+        const float rain = session.dailyRain();
+        const std::int16_t rainCal = session.rainCal();
+        const std::int16_t humidity = session.outsideHumidity();
+        session.clearHiWindSpeed();
+        session.clearDailyRain();
+
+        check(std::isfinite(temperature) && temperature > -7000 && temperature < 7000);
+        check(std::isfinite(barometer) && std::isfinite(wind) && std::isfinite(high) &&
+              std::isfinite(rain));
+        check(barometer >= -70 && wind >= 0 && high >= 0 && rain >= 0 && rainCal >= 0);
+        check(direction >= -1 && direction <= 360);
+        check(humidity >= 0 && humidity <= 100);
+        if (temperature == weatherlink::sentinelOf(Failure::NoAnswer) ||
+            temperature == weatherlink::sentinelOf(Failure::BadAnswer))
+            check(barometer == 0 && wind == 0 && direction == 0 && humidity == 0);
+
+        const auto& sent = link.written();
+        if (weatherlink::isVantage(session.consoleKind()))
+            check(!contains(sent, "LOOP\xFF\xFF") && !contains(sent, "WWR"));
+        if (session.consoleKind() == ConsoleKind::Monitor2)
+            check(!contains(sent, "LOOP 1") && !contains(sent, "CLR") && !contains(sent, "HILOWS"));
+    }
+    return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/weatherlink/Console.h"
+#include "platform/weatherlink/VantageCommands.h"
+
+namespace ventrex::weatherlink {
+
+// A Vantage console's readings in the units and with the "no reading" values that the Monitor II
+// session hands out. The console has applied its calibrations already; nothing is added here.
+// The LOOP packet, the HILOWS record and the setup byte are each fetched once, when a reading
+// first needs them. After a failure every reading is 0 (the temperature reports the failure).
+class VantageReadings {
+public:
+    explicit VantageReadings(Console& console) : m_console(console), m_commands(console) {}
+
+    float outsideTemp();
+    float barometer();
+    float windSpeed();
+    float hiWindSpeed();
+    std::int16_t windDirection();
+    float dailyRain();
+    std::int16_t rainCal();
+    std::int16_t outsideHumidity();
+    void clearHiWindSpeed();
+    void clearDailyRain();
+
+private:
+    const VantageLoop* loop();
+
+    Console& m_console;
+    VantageCommands m_commands;
+    std::optional<VantageLoop> m_loop;
+    std::optional<std::uint8_t> m_highWind;
+    std::optional<std::uint16_t> m_clicksPerInch;
+};
+
+} // namespace ventrex::weatherlink
