@@ -20,15 +20,14 @@
 #include "platform/DlStationLibraryLoader.h"
 #include "platform/SerialPort.h"
 #include "platform/weatherlink/MemoryItem.h"
+#include "sources/Poller.h"
 #include "sources/ScheduleView.h"
-#include "sources/StationPoll.h"
-#include "sources/StationResets.h"
 #include "sources/UltimeterLink.h"
 #include "tests/support/AprsDecoder.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/RecordingPollView.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/RecordingStationViews.h"
+#include "tests/support/TempDir.h"
 #include "tools/sim/wm2/Wm2Simulator.h"
 
 namespace ventrex {
@@ -165,9 +164,9 @@ struct Branch {
     RecordingNotice notice;
     SerialPort ultimeterPort; // the other station type's port; this branch never opens it
     UltimeterLink ultimeter{ultimeterPort};
-    StationPoll poll{PollContext{state, clock, locale, messages, view}, loader, notice, ultimeter};
     RecordingScheduleView schedule;
-    StationResets resets{poll, schedule};
+    Poller poll{PollContext{state, clock, locale, messages, view}, schedule, loader, notice,
+                ultimeter};
 };
 
 // The library finds Com<N> through the settings folder: each test gets a folder of its own.
@@ -246,7 +245,7 @@ TEST_F(DavisBranch, ResetBothClearsTheConsoleAndPollsIt) {
     ASSERT_GT(before.rainHundredths, 0);
     expectDecodesTo(branch.weatherLine(), before);
 
-    branch.resets.ResetBoth();
+    branch.poll.ResetBoth();
 
     EXPECT_EQ(branch.console.console().item(wl::kHighWindSpeed), 0);
     EXPECT_EQ(branch.console.console().item(wl::kDailyRain), 0);
@@ -302,7 +301,7 @@ TEST_F(DavisBranch, AMissingLibraryShowsTheNoticeAndNothingElse) {
     };
     const Case cases[] = {
         {"a poll", [](Branch& b) { b.poll.ReadStation(); }},
-        {"Reset Both", [](Branch& b) { b.resets.ResetBoth(); }},
+        {"Reset Both", [](Branch& b) { b.poll.ResetBoth(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

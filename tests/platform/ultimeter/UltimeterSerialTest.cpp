@@ -11,11 +11,12 @@
 #include "core/Beacon.h"
 #include "platform/CLocaleFacts.h"
 #include "platform/SerialPort.h"
-#include "sources/StationPoll.h"
+#include "sources/Poller.h"
 #include "sources/UltimeterLink.h"
 #include "tests/support/AprsDecoder.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/RecordingPollView.h"
+#include "tests/support/RecordingStationViews.h"
 #include "tests/support/TempDir.h"
 #include "tools/sim/ultimeter/UltimeterSimulator.h"
 
@@ -30,17 +31,6 @@ using sim::UltimeterSimulator;
 using sim::UltimeterValues;
 using test::decodeAprs;
 using test::TempDir;
-
-class NoLibrary : public StationLibraryLoader {
-public:
-    StationLibrary* library() override { return nullptr; }
-};
-
-class CountingNotice : public LibraryNotice {
-public:
-    void showLibraryNotice() override { ++shown; }
-    int shown = 0;
-};
 
 // A fast station for most tests: the record timing is not what they are about.
 UltimeterSimOptions quickStation() {
@@ -83,11 +73,12 @@ struct Rig {
     CLocaleFacts locale;
     test::RecordingMessages messages;
     test::RecordingPollView view;
-    NoLibrary loader;
-    CountingNotice notice;
+    test::FakeLoader loader;
+    test::RecordingNotice notice;
+    test::RecordingScheduleView schedule;
     SerialPort port;
     UltimeterLink link{port};
-    StationPoll poll{PollContext{state, clock, locale, messages, view}, loader, notice, link};
+    Poller poll{PollContext{state, clock, locale, messages, view}, schedule, loader, notice, link};
 };
 
 constexpr double kKmhPerMph = 1.609344;
@@ -219,8 +210,8 @@ TEST(UltimeterOverSerial, ComNIsTheLinkedDevice) {
         Rig rig(station);
         SerialPort systemPort; // the program's own port mapping
         UltimeterLink link{systemPort};
-        StationPoll poll{PollContext{rig.state, rig.clock, rig.locale, rig.messages, rig.view},
-                         rig.loader, rig.notice, link};
+        Poller poll{PollContext{rig.state, rig.clock, rig.locale, rig.messages, rig.view},
+                    rig.schedule, rig.loader, rig.notice, link};
         rig.state.settings.set(Setting::ComPort, "3");
         poll.ReadStation();
         EXPECT_TRUE(rig.messages.shown.empty());
