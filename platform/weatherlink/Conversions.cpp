@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "core/Units.h"
+
 namespace ventrex::weatherlink {
 
 float knotsOfMph(double mph) {
-    return static_cast<float>(mph * kKnotsPerMph);
+    return static_cast<float>(units::knotsOfMph(mph));
 }
 
 float fahrenheitOf(std::int16_t tenths, std::int16_t calibrationTenths) {

@@ -5,8 +5,6 @@
 // The console's raw numbers in the units the library hands out.
 namespace ventrex::weatherlink {
 
-inline constexpr double kKnotsPerMph = 0.868976;
-
 float knotsOfMph(double mph);
 // Tenths of a degree Fahrenheit plus the calibration (also tenths), in degrees.
 float fahrenheitOf(std::int16_t tenths, std::int16_t calibrationTenths);

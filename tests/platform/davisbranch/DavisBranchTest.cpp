@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/Beacon.h"
+#include "core/Units.h"
 #include "platform/CLocaleFacts.h"
 #include "platform/DlStationLibraryLoader.h"
 #include "platform/SerialPort.h"
@@ -37,8 +38,6 @@ namespace fs = std::filesystem;
 namespace wl = weatherlink;
 
 constexpr int kComPort = 3;
-constexpr double kKnotsPerMph = 0.868976;
-constexpr double kMillibarsPerInchHg = 25.4 / 750 * 1000;
 
 using test::RecordingNotice;
 using test::RecordingScheduleView;
@@ -94,12 +93,13 @@ BeaconWeather expectedBeacon(const ConsoleWeather& w, char decSep) {
     const double inchesHg = (w.barometerThousandths - w.barometerCal) / 1000.0;
     return {
         .direction = static_cast<double>(w.directionDegrees),
-        .speedKnots = std::nearbyint(w.windMph * kKnotsPerMph),
-        .gustKnots = std::nearbyint(w.highWindMph * kKnotsPerMph),
+        .speedKnots = std::nearbyint(units::knotsOfMph(w.windMph)),
+        .gustKnots = std::nearbyint(units::knotsOfMph(w.highWindMph)),
         .temperatureF = decSep == ',' ? std::trunc(fahrenheit) : std::nearbyint(fahrenheit),
         .rainHundredths = std::nearbyint(w.dailyRainClicks * 100.0 / w.rainClicksPerInch),
         .humidity = static_cast<double>(std::clamp(w.outsideHumidity + w.humidityCal, 1, 100)),
-        .pressureTenthsMb = std::nearbyint(inchesHg * kMillibarsPerInchHg * 10),
+        .pressureTenthsMb =
+            std::nearbyint(units::tenthsOfMillibars(units::millibarsOfInchesHg(inchesHg))),
     };
 }
 
