@@ -216,6 +216,24 @@ void writeBeacon(const std::filesystem::path& folder, std::string_view beaconTex
     ::fsync(dir.get());
 }
 
+bool publishBeacon(State& state, const BeaconFields& fields, bool withTrailer, const std::tm& now,
+                   const LocaleFacts& locale, Messages& messages) {
+    state.beaconText =
+        composeBeacon(fields, withTrailer, now, locale, state.settings.text(Setting::DateStyle));
+    try {
+        writeBeacon(state.startDir, state.beaconText);
+    } catch (const BeaconWriteError& error) {
+        messages.showMessage(error.what());
+        return false;
+    } catch (const std::exception& error) {
+        // Anything else the file system throws (out of memory, say) is reported the same way.
+        messages.showMessage("Cannot write the beacon file " +
+                             (state.startDir / kBeaconFileName).string() + ": " + error.what());
+        return false;
+    }
+    return true;
+}
+
 BeaconColumns beaconColumns(std::string_view dateLine, std::string_view weatherLine) {
     BeaconColumns c;
     c.time = std::string(dateLine.size() >= 5 ? dateLine.substr(dateLine.size() - 5) : dateLine);

@@ -8,6 +8,8 @@
 
 #include "core/LocaleFacts.h"
 #include "core/MainReading.h"
+#include "core/Messages.h"
+#include "core/State.h"
 
 namespace ventrex {
 
@@ -63,6 +65,12 @@ private:
 // root. Throws BeaconWriteError naming the file that was to be replaced; the old file then stays
 // as it was.
 void writeBeacon(const std::filesystem::path& folder, std::string_view beaconText);
+
+// The end of every poll and manual save: the beacon of the fields becomes BeaconText and is
+// written to wxaprs.txt in StartDir. A beacon that cannot be written is shown as a message
+// naming the file and the reason. True when the file holds the new beacon.
+bool publishBeacon(State& state, const BeaconFields& fields, bool withTrailer, const std::tm& now,
+                   const LocaleFacts& locale, Messages& messages);
 
 // The names the writer tries, in order, for its temporary file in the folder of the file it
 // replaces: ".wxaprs.txt.<process id>.<attempt>". Each is created new (never opened if something

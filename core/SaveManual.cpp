@@ -195,19 +195,8 @@ ManualSave SaveManual(ManualBoxes& boxes, std::string& label5, ManualContext& co
     boxes.RAv = conversion.RAv;
 
     const std::tm now = context.clock.now();
-    state.beaconText = composeBeacon(conversion.fields, false, now, context.locale,
-                                     state.settings.text(Setting::DateStyle));
-    try {
-        writeBeacon(state.startDir, state.beaconText);
-    } catch (const BeaconWriteError& error) {
-        context.messages.showMessage(error.what());
+    if (!publishBeacon(state, conversion.fields, false, now, context.locale, context.messages))
         return {};
-    } catch (const std::exception& error) {
-        context.messages.showMessage("Cannot write the beacon file " +
-                                     (state.startDir / kBeaconFileName).string() + ": " +
-                                     error.what());
-        return {};
-    }
     label5 = timeOfDay(now, context.locale);
     return {true, std::nullopt};
 }

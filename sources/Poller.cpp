@@ -42,7 +42,7 @@ Poller::Poller(PollContext context, ScheduleView& schedule, StationLibraryLoader
 
 void Poller::ReadDavisFile() {
     if (readDavisRecord(m_context))
-        publishBeacon();
+        endPoll();
 }
 
 void Poller::ReadStation() {
@@ -133,20 +133,15 @@ void Poller::finishStation(const RawReading& raw) {
     }
     view.showReading();
     view.setProgress(100);
-    publishBeacon();
+    endPoll();
 }
 
-void Poller::publishBeacon() {
+void Poller::endPoll() {
     State& state = m_context.state;
     const std::tm now = m_context.clock.now();
-    state.beaconText = composeBeacon(beaconFieldsOf(state.reading), true, now, m_context.locale,
-                                     state.settings.text(Setting::DateStyle));
-    try {
-        writeBeacon(state.startDir, state.beaconText);
-    } catch (const BeaconWriteError& error) {
-        m_context.messages.showMessage(error.what());
+    if (!publishBeacon(state, beaconFieldsOf(state.reading), true, now, m_context.locale,
+                       m_context.messages))
         return;
-    }
     // The download file shows no progress; hiding the bar there changes nothing.
     m_context.view.setProgressVisible(false);
     m_context.view.setLastUpdate(timeOfDay(now, m_context.locale));

@@ -57,7 +57,7 @@ private:
     void clearAndPoll(std::initializer_list<Clear> clears);
     // The end of every poll: BeaconText from the boxes into the beacon file, then the time of
     // the poll; a beacon that cannot be written is reported instead.
-    void publishBeacon();
+    void endPoll();
 
     PollContext m_context;
     ScheduleView& m_schedule;
