@@ -16,7 +16,8 @@
 namespace ventrex {
 
 // The program's spine in time: start-up, the mode, the Start command, the minute tick with its
-// polls and automatic resets, and Exit.
+// polls and automatic resets, the menu's resets, and Exit. Every poll and reset runs guarded:
+// what it throws ends in one message, never in the caller.
 class Program {
 public:
     Program(State& state, const SettingsStore& store, Messages& messages, const Clock& clock,

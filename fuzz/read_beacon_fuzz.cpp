@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "core/Beacon.h"
 #include "core/ReadBeacon.h"
@@ -16,14 +17,10 @@ using namespace ventrex;
 
 namespace {
 
-const std::filesystem::path& folder() {
-    static const std::filesystem::path path = [] {
-        auto p = std::filesystem::temp_directory_path() /
-                 ("ventrex-fuzz-beacon-" + std::to_string(getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    return path;
+// The folder is made for each input and removed after it, so no run leaves it behind.
+std::filesystem::path folder() {
+    return std::filesystem::temp_directory_path() /
+           ("ventrex-fuzz-beacon-" + std::to_string(getpid()));
 }
 
 // A box the read-back filled holds a number in the window's separator, or nothing.
@@ -35,6 +32,7 @@ void checkBox(const std::string& box, char decSep) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::filesystem::create_directories(folder());
     {
         std::ofstream out(folder() / std::string(kBeaconFileName),
                           std::ios::binary | std::ios::trunc);
@@ -58,5 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 checkBox(boxes.BRt, decSep);
         }
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder(), ignored);
     return 0;
 }
