@@ -64,11 +64,11 @@ void Program::Start() {
 void Program::PollSource() {
     const Settings& settings = m_state.settings;
     if (settings.is(Setting::Source, 0)) {
-        m_sources.readDavisFile();
+        m_sources.ReadDavisFile();
         m_view.setSourceCaption("File");
     }
     if (!settings.is(Setting::Source, 0)) {
-        m_sources.readStation();
+        m_sources.ReadStation();
         m_view.setSourceCaption("Com." + settings.text(Setting::ComPort));
     }
 }
@@ -86,11 +86,30 @@ void Program::minuteTick() {
     }
     if (settings.is(Setting::AutoReset, 1) && !busy()) {
         if (timeOfDay(m_clock.now(), m_locale) == settings.text(Setting::GustReset))
-            guarded([this] { m_sources.resetGust(); });
+            guarded([this] { m_sources.ResetGust(); });
         if (timeOfDay(m_clock.now(), m_locale) == settings.text(Setting::RainReset))
-            guarded([this] { m_sources.resetDailyRain(); });
+            guarded([this] { m_sources.ResetDailyRain(); });
     }
     reportFailures();
+}
+
+void Program::ResetGust() {
+    reset(&PollSources::ResetGust);
+}
+
+void Program::ResetDailyRain() {
+    reset(&PollSources::ResetDailyRain);
+}
+
+void Program::ResetBoth() {
+    reset(&PollSources::ResetBoth);
+}
+
+void Program::reset(void (PollSources::*command)()) {
+    if (m_ended)
+        return;
+    guarded([this, command] { (m_sources.*command)(); });
+    reportFailures("reset");
 }
 
 void Program::Exit() {
@@ -109,10 +128,10 @@ void Program::guarded(const std::function<void()>& step) {
     }
 }
 
-void Program::reportFailures() {
+void Program::reportFailures(const std::string& command) {
     if (m_failures.empty())
         return;
-    std::string text = "The poll could not be completed: ";
+    std::string text = "The " + command + " could not be completed: ";
     for (std::size_t i = 0; i < m_failures.size(); ++i)
         text += (i ? "; " : "") + m_failures[i];
     m_failures.clear();

@@ -5,18 +5,19 @@
 #include <vector>
 
 #include "app/MainView.h"
-#include "app/PollSources.h"
 #include "app/TrayIcon.h"
 #include "core/Clock.h"
 #include "core/LocaleFacts.h"
 #include "core/Messages.h"
 #include "core/SettingsStore.h"
 #include "core/State.h"
+#include "sources/PollSources.h"
 
 namespace ventrex {
 
 // The program's spine in time: start-up, the mode, the Start command, the minute tick with its
-// polls and automatic resets, and Exit.
+// polls and automatic resets, the menu's resets, and Exit. Every poll and reset runs guarded:
+// what it throws ends in one message, never in the caller.
 class Program {
 public:
     Program(State& state, const SettingsStore& store, Messages& messages, const Clock& clock,
@@ -33,6 +34,10 @@ public:
     void PollSource();
     // Every 60 seconds while the minute timer is on.
     void minuteTick();
+    // The reset commands of the main window's menu.
+    void ResetGust();
+    void ResetDailyRain();
+    void ResetBoth();
     // Takes the tray icon down and ends the program.
     void Exit();
 
@@ -43,7 +48,10 @@ public:
 private:
     // Runs a poll or reset; what it throws is kept for one message at the end of the command.
     void guarded(const std::function<void()>& step);
-    void reportFailures();
+    // One message for what the command's steps threw, naming the command ("poll", "reset").
+    void reportFailures(const std::string& command = "poll");
+    // A reset from the menu, guarded and reported as a poll is.
+    void reset(void (PollSources::*command)());
     // Whether a message or notice of an earlier poll is still open.
     bool busy() const { return m_messages.isShowingMessage(); }
 

@@ -93,7 +93,7 @@ void poll(const fs::path& file, const char* rainReset = "06:00") {
     quiet::StderrMessages messages;
     quiet::NoView view;
     PollContext context{state, clock, locale, messages, view};
-    ReadDavisFile(context);
+    quiet::FilePoller(context).poller.ReadDavisFile();
 }
 
 const fs::path& yearFile() {

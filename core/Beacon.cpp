@@ -1,8 +1,11 @@
 #include "core/Beacon.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "core/AppIdentity.h"
@@ -79,43 +82,156 @@ BeaconWriteError::BeaconWriteError(const std::filesystem::path& file, const std:
     : std::runtime_error("Cannot write the beacon file " + file.string() + ": " + reason),
       m_file(file), m_reason(reason) {}
 
+std::string beaconTemporaryName(int attempt) {
+    return "." + std::string(kBeaconFileName) + "." + std::to_string(::getpid()) + "." +
+           std::to_string(attempt);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    // Closes now; the error of close() matters for a file that was written.
+    int close() {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd;
+};
+
+// The file that the beacon path leads to: the path itself, or the end of its chain of links
+// (each relative link read from the folder of the link). ELOOP for a chain that does not end.
+fs::path beaconTarget(const fs::path& beacon) {
+    constexpr int kMaxLinks = 40; // as the kernel allows
+    fs::path current = beacon;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(current, ec)))
+            return current;
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec)
+            throw std::system_error(ec);
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    throw std::system_error(ELOOP, std::generic_category());
+}
+
+// Writes all of the text, going on after short writes and interruptions.
+int writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+} // namespace
+
 void writeBeacon(const std::filesystem::path& folder, std::string_view beaconText) {
-    namespace fs = std::filesystem;
-    const fs::path target = folder / kBeaconFileName;
-    const fs::path temporary = folder / (std::string(".") + std::string(kBeaconFileName) + ".new");
+    fs::path target = folder / kBeaconFileName;
     const auto fail = [&](int error) {
         throw BeaconWriteError(target, std::generic_category().message(error));
     };
+    try {
+        target = beaconTarget(target);
+    } catch (const std::system_error& error) {
+        fail(error.code().value());
+    }
+    const fs::path targetFolder = target.parent_path();
 
-    std::error_code ec;
-    const auto status = fs::status(target, ec);
-    if (fs::is_directory(status))
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
         fail(EISDIR);
-    if (fs::exists(status) && !hasWriteBit(target))
+    if (exists && !hasWriteBit(target))
         fail(EACCES);
-    if (!fs::is_directory(folder, ec))
+    std::error_code ec;
+    if (!fs::is_directory(targetFolder, ec))
         fail(ENOENT);
-    if (!hasWriteBit(folder))
+    if (!hasWriteBit(targetFolder))
         fail(EACCES);
 
-    errno = 0;
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out)
-        fail(errno != 0 ? errno : EIO);
-    out << beaconText << "\r\n";
-    out.flush();
-    const int writeError = errno;
-    out.close();
-    if (!out) {
-        fs::remove(temporary, ec);
-        fail(writeError != 0 ? writeError : EIO);
+    Descriptor dir(::open(targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        fail(errno);
+
+    // A new file of a name nobody else holds: O_EXCL refuses any existing name, a link too, so
+    // a link planted here never leads the write elsewhere.
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < kBeaconTemporaryAttempts && fd < 0; ++attempt) {
+        temporary = beaconTemporaryName(attempt);
+        fd = ::openat(dir.get(), temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            fail(errno);
     }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        const int renameError = ec.value();
-        fs::remove(temporary, ec);
-        fail(renameError);
+    if (fd < 0)
+        fail(EEXIST);
+    Descriptor file(fd);
+    const auto discard = [&](int error) {
+        ::unlinkat(dir.get(), temporary.c_str(), 0);
+        fail(error != 0 ? error : EIO);
+    };
+
+    if (exists) {
+        // The replacement keeps the old file's owner where we may (only root may give a file
+        // away), then its permission bits.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+            [[maybe_unused]] const int kept = ::fchown(file.get(), old.st_uid, old.st_gid);
+        }
+        if (::fchmod(file.get(), old.st_mode & 0777) != 0)
+            discard(errno);
     }
+    std::string text(beaconText);
+    text += "\r\n";
+    if (const int error = writeAll(file.get(), text))
+        discard(error);
+    if (::fsync(file.get()) != 0)
+        discard(errno);
+    if (file.close() != 0)
+        discard(errno);
+    if (::renameat(dir.get(), temporary.c_str(), dir.get(), target.filename().c_str()) != 0)
+        discard(errno);
+    // The rename itself reaches the disk with the folder.
+    ::fsync(dir.get());
+}
+
+bool publishBeacon(State& state, const BeaconFields& fields, bool withTrailer, const std::tm& now,
+                   const LocaleFacts& locale, Messages& messages) {
+    state.beaconText =
+        composeBeacon(fields, withTrailer, now, locale, state.settings.text(Setting::DateStyle));
+    try {
+        writeBeacon(state.startDir, state.beaconText);
+    } catch (const BeaconWriteError& error) {
+        messages.showMessage(error.what());
+        return false;
+    } catch (const std::exception& error) {
+        // Anything else the file system throws (out of memory, say) is reported the same way.
+        messages.showMessage("Cannot write the beacon file " +
+                             (state.startDir / kBeaconFileName).string() + ": " + error.what());
+        return false;
+    }
+    return true;
 }
 
 BeaconColumns beaconColumns(std::string_view dateLine, std::string_view weatherLine) {

@@ -8,6 +8,8 @@
 
 #include "core/LocaleFacts.h"
 #include "core/MainReading.h"
+#include "core/Messages.h"
+#include "core/State.h"
 
 namespace ventrex {
 
@@ -54,11 +56,27 @@ private:
 };
 
 // Writes the beacon text and CR LF as wxaprs.txt in the folder. The text goes to a temporary
-// file beside it that is then renamed over the old one, so the APRS client never reads half a
-// beacon and a full disk keeps the old beacon. A read-only wxaprs.txt or folder refuses the
-// write as it would for an ordinary user, also when we run as root.
-// Throws BeaconWriteError; the old file then stays as it was.
+// file beside the file it replaces, is flushed to the disk and then renamed over the old one, so
+// the APRS client never reads half a beacon and a full disk or a crash keeps the old beacon.
+// When wxaprs.txt is a symbolic link (owners link it into their APRS client's folder), the file
+// it leads to is replaced in its own folder and the link stays; a dangling link gets the file it
+// names when that file's folder exists. The replaced file keeps its permission bits. A read-only
+// wxaprs.txt or folder refuses the write as it would for an ordinary user, also when we run as
+// root. Throws BeaconWriteError naming the file that was to be replaced; the old file then stays
+// as it was.
 void writeBeacon(const std::filesystem::path& folder, std::string_view beaconText);
+
+// The end of every poll and manual save: the beacon of the fields becomes BeaconText and is
+// written to wxaprs.txt in StartDir. A beacon that cannot be written is shown as a message
+// naming the file and the reason. True when the file holds the new beacon.
+bool publishBeacon(State& state, const BeaconFields& fields, bool withTrailer, const std::tm& now,
+                   const LocaleFacts& locale, Messages& messages);
+
+// The names the writer tries, in order, for its temporary file in the folder of the file it
+// replaces: ".wxaprs.txt.<process id>.<attempt>". Each is created new (never opened if something
+// of that name exists, link or not), so a name taken by a leftover or a planted link is skipped.
+inline constexpr int kBeaconTemporaryAttempts = 16;
+std::string beaconTemporaryName(int attempt);
 
 // The columns the manual read-back takes from the two lines.
 struct BeaconColumns {

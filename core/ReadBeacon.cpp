@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/Beacon.h"
+#include "core/Units.h"
 #include "core/ValueText.h"
 
 namespace ventrex {
@@ -93,7 +94,7 @@ bool ReadBeacon(const State& state, ManualBoxes& boxes, std::string& label5) {
             const auto n = number(knots);
             if (!n)
                 return false;
-            box = tenths(*n * (1853.0 / 3600.0));
+            box = tenths(units::metresPerSecondOfKnots(*n));
             return true;
         };
         boxes.BRt = unknown(field.pressure) ? std::string() : millibarText(field.pressure, decSep);
@@ -106,14 +107,14 @@ bool ReadBeacon(const State& state, ManualBoxes& boxes, std::string& label5) {
             const auto n = number(field.temperature);
             if (!n)
                 return false;
-            boxes.OTt = tenths((*n - 32.0) * 5.0 / 9.0);
+            boxes.OTt = tenths(units::celsiusOfFahrenheit(*n));
         }
     } else if (units == 0.0) {
         if (unknown(field.pressure)) {
             boxes.BRt.clear();
         } else {
             const std::string mb = millibarText(field.pressure, '.');
-            boxes.BRt = tenths(prefixNumber(mb) / 1000.0 * 750.0 / 25.4);
+            boxes.BRt = tenths(units::inchesHgOfMillibars(prefixNumber(mb)));
         }
         const auto knots = [&](const std::string& text) {
             return unknown(text) ? std::string() : tenths(prefixNumber(text));

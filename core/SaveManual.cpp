@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "core/BeaconFields.h"
+#include "core/Units.h"
 #include "core/ValueText.h"
 
 namespace ventrex {
@@ -99,14 +100,14 @@ private:
             refuse(box, "cannot be negative");
             return "...";
         }
-        return speedField(whole(m_metric ? *x * 3600.0 / 1853.0 : *x));
+        return speedField(whole(m_metric ? units::knotsOfMetresPerSecond(*x) : *x));
     }
 
     std::string temperature() {
         const auto x = number(ManualBox::OTt, m_boxes.OTt);
         if (!x)
             return "...";
-        return temperatureField(whole(m_metric ? *x * 9.0 / 5.0 + 32.0 : *x));
+        return temperatureField(whole(m_metric ? units::fahrenheitOfCelsius(*x) : *x));
     }
 
     std::string pressure() {
@@ -123,7 +124,7 @@ private:
                     text.find('.') == std::string::npos)
                     m_result.BRt = text + m_decSep + "0";
             } else {
-                const std::string mb = digitPattern(*x * 25.4 / 750.0 * 1000.0, "0000.0", '.');
+                const std::string mb = digitPattern(units::millibarsOfInchesHg(*x), "0000.0", '.');
                 field = tenthsOfMillibar(prefixNumber(mb));
             }
         }
@@ -194,19 +195,8 @@ ManualSave SaveManual(ManualBoxes& boxes, std::string& label5, ManualContext& co
     boxes.RAv = conversion.RAv;
 
     const std::tm now = context.clock.now();
-    state.beaconText = composeBeacon(conversion.fields, false, now, context.locale,
-                                     state.settings.text(Setting::DateStyle));
-    try {
-        writeBeacon(state.startDir, state.beaconText);
-    } catch (const BeaconWriteError& error) {
-        context.messages.showMessage(error.what());
+    if (!publishBeacon(state, conversion.fields, false, now, context.locale, context.messages))
         return {};
-    } catch (const std::exception& error) {
-        context.messages.showMessage("Cannot write the beacon file " +
-                                     (state.startDir / kBeaconFileName).string() + ": " +
-                                     error.what());
-        return {};
-    }
     label5 = timeOfDay(now, context.locale);
     return {true, std::nullopt};
 }

@@ -15,6 +15,12 @@ inline constexpr double kKnotsPerMph = 0.868976;
 inline constexpr double kMillimetresPerInch = 25.4;
 // Millimetres of mercury in one bar.
 inline constexpr double kMmHgPerBar = 750.0;
+// Metres that the metric speeds count to the knot's hour (1.853 km, as kKmhPerKnot).
+inline constexpr double kMetresPerKnotHour = 1853.0;
+// Seconds in one hour.
+inline constexpr double kSecondsPerHour = 3600.0;
+// Kilometres per hour in one mile per hour (the international mile).
+inline constexpr double kKmhPerMph = 1.609344;
 
 constexpr double knotsOfKmh(double kmh) {
     return kmh / kKmhPerKnot;
@@ -24,6 +30,12 @@ constexpr double kmhOfKnots(double knots) {
 }
 constexpr double knotsOfMph(double mph) {
     return mph * kKnotsPerMph;
+}
+constexpr double knotsOfMetresPerSecond(double metresPerSecond) {
+    return metresPerSecond * kSecondsPerHour / kMetresPerKnotHour;
+}
+constexpr double metresPerSecondOfKnots(double knots) {
+    return knots * (kMetresPerKnotHour / kSecondsPerHour);
 }
 
 constexpr double celsiusOfFahrenheit(double fahrenheit) {

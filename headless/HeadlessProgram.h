@@ -6,7 +6,6 @@
 #include <ostream>
 
 #include "app/Program.h"
-#include "app/StationSources.h"
 #include "core/State.h"
 #include "headless/HeadlessView.h"
 #include "headless/StderrMessages.h"
@@ -15,8 +14,7 @@
 #include "platform/IniSettingsStore.h"
 #include "platform/SerialPort.h"
 #include "platform/SystemClock.h"
-#include "sources/StationPoll.h"
-#include "sources/StationResets.h"
+#include "sources/Poller.h"
 #include "sources/UltimeterLink.h"
 
 namespace ventrex {
@@ -55,9 +53,7 @@ private:
     UltimeterLink m_ultimeter;
     DlStationLibraryLoader m_loader;
     PollContext m_context;
-    StationPoll m_poll;
-    StationResets m_resets;
-    StationSources m_sources;
+    Poller m_poller;
     Program m_program;
 };
 

@@ -104,22 +104,22 @@ std::optional<int> compassDegrees(std::string_view letters) {
     return std::nullopt;
 }
 
-void ReadDavisFile(PollContext& context) {
+bool readDavisRecord(PollContext& context) {
     State& state = context.state;
     const Settings& settings = state.settings;
     const std::string davisFile = settings.text(Setting::DavisFile);
     if (settings.is(Setting::ManualOnly, 1) || davisFile.empty())
-        return;
+        return false;
 
     const auto scan = scanDavisFile(davisFile, settings.text(Setting::RainReset));
     if (!scan) {
         context.messages.showMessage(std::string(kNoDownloadFileMessage));
-        return;
+        return false;
     }
     // Header lines alone hold no weather: keep the boxes and the last beacon.
     if (!scan->hasRecords) {
         context.messages.showMessage("No records in " + davisFile);
-        return;
+        return false;
     }
 
     double rainMillimetres = scan->rainSum;
@@ -160,17 +160,7 @@ void ReadDavisFile(PollContext& context) {
     r.WDt = degrees ? directionField(*degrees) : std::string(kUnknownDirection);
     r.OHt = humidityFieldOfText(columns(last, 55, 56));
     context.view.showReading();
-
-    const std::tm now = context.clock.now();
-    state.beaconText = composeBeacon(beaconFieldsOf(r), true, now, context.locale,
-                                     settings.text(Setting::DateStyle));
-    try {
-        writeBeacon(state.startDir, state.beaconText);
-    } catch (const BeaconWriteError& error) {
-        context.messages.showMessage(error.what());
-        return;
-    }
-    context.view.setLastUpdate(timeOfDay(now, context.locale));
+    return true;
 }
 
 } // namespace ventrex

@@ -28,8 +28,9 @@ std::optional<DavisScan> scanDavisFile(const std::filesystem::path& file,
 // The compass letters of the file in degrees; nullopt for letters not in the table.
 std::optional<int> compassDegrees(std::string_view lowerCaseLetters);
 
-// One poll of the Davis download file named by DavisFile: the values of the last record and
-// the day's rain into the seven beacon boxes, the beacon file, and the time of the poll.
-void ReadDavisFile(PollContext& context);
+// The reading of a poll of the Davis download file named by DavisFile: the values of the last
+// record and the day's rain into the seven beacon boxes. False when the poll ends here (manual
+// mode, no file named, or a message shown); the poller then writes no beacon.
+bool readDavisRecord(PollContext& context);
 
 } // namespace ventrex

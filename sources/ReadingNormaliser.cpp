@@ -1,13 +1,11 @@
 #include "sources/ReadingNormaliser.h"
 
 #include "core/BeaconFields.h"
+#include "core/Units.h"
 #include "core/ValueText.h"
 
 namespace ventrex {
 namespace {
-
-// The program's km/h per knot, as everywhere else in it.
-constexpr double kKmhPerKnot = 1.853;
 
 double localeNumberOf(const std::string& text, char decSep) {
     const auto number = localeNumber(text, decSep);
@@ -17,7 +15,7 @@ double localeNumberOf(const std::string& text, char decSep) {
 }
 
 std::string wholeKmh(double knots, char decSep) {
-    return localeText(roundEven(knots * kKmhPerKnot, 0), decSep);
+    return localeText(roundEven(units::kmhOfKnots(knots), 0), decSep);
 }
 
 // The digits of the pressure without its separator: "1013.3" gives "10133".
@@ -58,7 +56,8 @@ void normaliseReading(const RawReading& raw, char decSep, MainReading& boxes) {
 
     if (raw.temperature) {
         boxes.OTt = *raw.temperature;
-        boxes.Ottc = digitPattern((localeNumberOf(boxes.OTt, decSep) - 32) * 5 / 9, "00", decSep);
+        boxes.Ottc = digitPattern(units::celsiusOfFahrenheit(localeNumberOf(boxes.OTt, decSep)),
+                                  "00", decSep);
     } else {
         boxes.OTt = "...";
         boxes.Ottc.clear();
@@ -90,7 +89,8 @@ void finishReading(const RawReading& raw, char decSep, MainReading& boxes) {
 
     if (raw.barometer) {
         const double inches = comma ? localeNumberOf(boxes.BRt, decSep) : prefixNumber(boxes.BRt);
-        const std::string millibars = digitPattern(inches * 25.4 / 750 * 1000, "0000.0", decSep);
+        const std::string millibars =
+            digitPattern(units::millibarsOfInchesHg(inches), "0000.0", decSep);
         const std::string digits = tenthsDigits(millibars, decSep);
         // Five digits is all the field holds; more would shift the fields after it.
         boxes.BRt = digits.size() > 5 ? "....." : pressureField(digits);

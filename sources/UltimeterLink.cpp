@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/Units.h"
 #include "core/ValueText.h"
 
 namespace ventrex {
@@ -11,8 +12,6 @@ namespace {
 
 constexpr std::string_view kRecordStart = "!!";
 constexpr std::size_t kFieldWidth = 4;
-// The program's km/h per knot, as everywhere else in it.
-constexpr double kKmhPerKnot = 1.853;
 
 // Record fields, numbered from 1 as the station's documents number them.
 enum Field {
@@ -42,7 +41,7 @@ std::string tenthsText(int value, char decSep) {
 
 // Tenths of km/h as knots, written so that the prefix number reads the fraction in any locale.
 std::string knotsText(int tenthsKmh) {
-    return localeText(tenthsKmh / 10.0 / kKmhPerKnot, '.');
+    return localeText(units::knotsOfKmh(tenthsKmh / 10.0), '.');
 }
 
 } // namespace
@@ -127,7 +126,7 @@ std::optional<RawReading> UltimeterLink::DecodeUltimeter(const Settings& setting
     RawReading raw;
     if (const auto pressure = field(Barometer)) {
         const double millibars = prefixNumber(tenthsText(*pressure, decSep));
-        raw.barometer = localeText(roundEven(millibars / 1000 * 750 / 25.4, 1), decSep);
+        raw.barometer = localeText(roundEven(units::inchesHgOfMillibars(millibars), 1), decSep);
     }
     if (const auto speed = field(WindSpeed)) {
         raw.windSpeed = knotsText(*speed);

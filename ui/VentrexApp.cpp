@@ -33,9 +33,8 @@ VentrexApp::VentrexApp()
       m_tray(m_area, m_state.startDir), m_window(m_state, m_tray), m_boxes(&m_window),
       m_notice(&m_window), m_messages(m_boxes, m_notice),
       m_ultimeter(m_serial), m_context{m_state, m_clock, m_locale, m_messages, m_window},
-      m_poll(m_context, m_loader, m_notice, m_ultimeter), m_resets(m_poll, m_window),
-      m_sources(m_context, m_poll, m_resets),
-      m_program(m_state, m_store, m_messages, m_clock, m_locale, m_window, m_window, m_sources) {
+      m_poller(m_context, m_window, m_loader, m_notice, m_ultimeter),
+      m_program(m_state, m_store, m_messages, m_clock, m_locale, m_window, m_window, m_poller) {
     // The tray control decodes the notification first (its MouseDown shows the window), then
     // the main window (a right press opens the pop-up menu).
     connect(&m_area, &QtNotificationArea::mouseMove, this, [this](double x) {
@@ -71,18 +70,10 @@ void VentrexApp::wireCommands() {
             m_messages.showMessage("The manual " + manualFile().toStdString() +
                                    " could not be opened.");
     };
-    c.resetGust = [this] { guarded([this] { m_resets.ResetGust(); }); };
-    c.resetDailyRain = [this] { guarded([this] { m_resets.ResetDailyRain(); }); };
-    c.resetBoth = [this] { guarded([this] { m_resets.ResetBoth(); }); };
+    c.resetGust = [this] { m_program.ResetGust(); };
+    c.resetDailyRain = [this] { m_program.ResetDailyRain(); };
+    c.resetBoth = [this] { m_program.ResetBoth(); };
     m_window.setCommands(std::move(c));
-}
-
-void VentrexApp::guarded(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const std::exception& failure) {
-        m_messages.showMessage(std::string("The reset could not be completed: ") + failure.what());
-    }
 }
 
 void VentrexApp::startUp() {

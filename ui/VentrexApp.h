@@ -3,15 +3,13 @@
 #include <QObject>
 
 #include "app/Program.h"
-#include "app/StationSources.h"
 #include "core/State.h"
 #include "platform/CLocaleFacts.h"
 #include "platform/DlStationLibraryLoader.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SerialPort.h"
 #include "platform/SystemClock.h"
-#include "sources/StationPoll.h"
-#include "sources/StationResets.h"
+#include "sources/Poller.h"
 #include "sources/UltimeterLink.h"
 #include "tray/QtNotificationArea.h"
 #include "tray/TrayArea.h"
@@ -42,8 +40,6 @@ public:
 
 private:
     void wireCommands();
-    // A command from a menu: what it does not handle itself is reported, never fatal.
-    void guarded(const std::function<void()>& command);
 
     CLocaleFacts m_locale;
     SystemClock m_clock;
@@ -59,9 +55,7 @@ private:
     UltimeterLink m_ultimeter;
     DlStationLibraryLoader m_loader;
     PollContext m_context;
-    StationPoll m_poll;
-    StationResets m_resets;
-    StationSources m_sources;
+    Poller m_poller;
     Program m_program;
     QSocketNotifier* m_signalNotifier = nullptr;
 };

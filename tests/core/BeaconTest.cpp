@@ -2,6 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
 #include "core/Beacon.h"
 #include "core/BeaconFields.h"
 #include "platform/CLocaleFacts.h"
@@ -166,6 +173,193 @@ TEST(WriteBeacon, RefusedWritesNameFileAndReasonAndKeepTheOldBeacon) {
 TEST(WriteBeacon, AMissingFolderIsRefused) {
     test::TempDir dir;
     EXPECT_THROW(writeBeacon(dir / "gone", "new"), BeaconWriteError);
+}
+
+namespace fs = std::filesystem;
+
+fs::perms permissionsOf(const fs::path& file) {
+    return fs::status(file).permissions() & fs::perms::mask;
+}
+
+// The names in the folder other than the ones given.
+std::vector<std::string> othersIn(const fs::path& folder, std::vector<std::string> known) {
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            others.push_back(name);
+    }
+    return others;
+}
+
+TEST(WriteBeacon, LinksPlantedAtTheTemporaryNamesNeverLeadTheWriteElsewhere) {
+    test::TempDir dir;
+    test::TempDir elsewhere;
+    const fs::path victim = elsewhere / "victim.txt";
+    test::writeFile(victim, "keep me\n");
+    test::writeFile(dir / "wxaprs.txt", "old\r\n");
+    std::vector<std::string> planted;
+    for (int attempt = 0; attempt < kBeaconTemporaryAttempts; ++attempt) {
+        planted.push_back(beaconTemporaryName(attempt));
+        // Links to an existing file and to one that does not exist yet.
+        fs::create_symlink(attempt % 2 ? victim : elsewhere / ("new" + std::to_string(attempt)),
+                           dir / planted.back());
+    }
+
+    // Every name taken: the write is refused and nothing changes anywhere.
+    try {
+        writeBeacon(dir.path(), "new");
+        ADD_FAILURE() << "the write should fail";
+    } catch (const BeaconWriteError& e) {
+        EXPECT_EQ(e.reason(), "File exists");
+    }
+    EXPECT_EQ(test::readFile(dir / "wxaprs.txt"), "old\r\n");
+    EXPECT_EQ(test::readFile(victim), "keep me\n");
+    EXPECT_EQ(othersIn(elsewhere.path(), {"victim.txt"}), std::vector<std::string>{});
+
+    // One name free: the write takes it and the planted links stay as they were.
+    fs::remove(dir / planted.back());
+    planted.pop_back();
+    writeBeacon(dir.path(), "new");
+    EXPECT_EQ(test::readFile(dir / "wxaprs.txt"), "new\r\n");
+    EXPECT_EQ(test::readFile(victim), "keep me\n");
+    EXPECT_EQ(othersIn(elsewhere.path(), {"victim.txt"}), std::vector<std::string>{});
+    for (const auto& name : planted)
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / name))) << name;
+    planted.push_back("wxaprs.txt");
+    EXPECT_EQ(othersIn(dir.path(), planted), std::vector<std::string>{});
+}
+
+TEST(WriteBeacon, LeftoversOfAnEarlierWriteNeverBlockTheNext) {
+    test::TempDir dir;
+    test::writeFile(dir / "wxaprs.txt", "old\r\n");
+    // What a crashed writer may have left: the name of older versions, a file and a folder at
+    // names of this one (a read-only one too).
+    fs::create_directory(dir / ".wxaprs.txt.new");
+    test::writeFile(dir / beaconTemporaryName(0), "half");
+    chmod((dir / beaconTemporaryName(0)).c_str(), 0444);
+    fs::create_directory(dir / beaconTemporaryName(1));
+    for (int poll = 0; poll < 3; ++poll) {
+        writeBeacon(dir.path(), "beacon " + std::to_string(poll));
+        EXPECT_EQ(test::readFile(dir / "wxaprs.txt"), "beacon " + std::to_string(poll) + "\r\n");
+    }
+    EXPECT_EQ(othersIn(dir.path(), {"wxaprs.txt", ".wxaprs.txt.new", beaconTemporaryName(0),
+                                    beaconTemporaryName(1)}),
+              std::vector<std::string>{});
+}
+
+TEST(WriteBeacon, ALinkedBeaconStaysALinkAndItsFileGetsTheBeacon) {
+    const struct {
+        const char* name;
+        // Makes the link(s) in the start folder to the client's folder; returns the file that
+        // must get the beacon.
+        fs::path (*link)(const fs::path& start, const fs::path& client);
+    } cases[] = {
+        {"absolute link",
+         [](const fs::path& start, const fs::path& client) {
+             test::writeFile(client / "wx.txt", "old\r\n");
+             fs::create_symlink(client / "wx.txt", start / "wxaprs.txt");
+             return client / "wx.txt";
+         }},
+        {"relative link",
+         [](const fs::path& start, const fs::path& client) {
+             test::writeFile(client / "wx.txt", "old\r\n");
+             fs::create_symlink(fs::relative(client / "wx.txt", start), start / "wxaprs.txt");
+             return client / "wx.txt";
+         }},
+        {"chain of links, the second relative to its own folder",
+         [](const fs::path& start, const fs::path& client) {
+             test::writeFile(client / "wx.txt", "old\r\n");
+             fs::create_symlink("wx.txt", client / "current");
+             fs::create_symlink(client / "current", start / "wxaprs.txt");
+             return client / "wx.txt";
+         }},
+        {"dangling link into an existing folder",
+         [](const fs::path& start, const fs::path& client) {
+             fs::create_symlink(client / "wx.txt", start / "wxaprs.txt");
+             return client / "wx.txt";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir start;
+        test::TempDir client;
+        const fs::path file = c.link(start.path(), client.path());
+        const fs::path link = fs::read_symlink(start / "wxaprs.txt");
+        writeBeacon(start.path(), "Oct 21 2001 15:13\r\nline");
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(start / "wxaprs.txt")));
+        EXPECT_EQ(fs::read_symlink(start / "wxaprs.txt"), link);
+        EXPECT_EQ(test::readFile(file), "Oct 21 2001 15:13\r\nline\r\n");
+        EXPECT_EQ(test::readFile(start / "wxaprs.txt"), "Oct 21 2001 15:13\r\nline\r\n");
+        EXPECT_EQ(othersIn(start.path(), {"wxaprs.txt"}), std::vector<std::string>{});
+        EXPECT_EQ(othersIn(client.path(), {"wx.txt", "current"}), std::vector<std::string>{});
+    }
+}
+
+TEST(WriteBeacon, LinksThatLeadNowhereUsableAreRefused) {
+    test::TempDir dir;
+    // A link into a folder that does not exist.
+    fs::create_symlink(dir / "gone" / "wx.txt", dir / "wxaprs.txt");
+    EXPECT_THROW(writeBeacon(dir.path(), "new"), BeaconWriteError);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "wxaprs.txt")));
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+
+    // A loop of links.
+    fs::remove(dir / "wxaprs.txt");
+    fs::create_symlink("other", dir / "wxaprs.txt");
+    fs::create_symlink("wxaprs.txt", dir / "other");
+    try {
+        writeBeacon(dir.path(), "new");
+        ADD_FAILURE() << "the write should fail";
+    } catch (const BeaconWriteError& e) {
+        EXPECT_EQ(e.reason(), std::generic_category().message(ELOOP));
+    }
+
+    // A read-only file behind a link, and a file behind a link in a read-only folder.
+    test::TempDir client;
+    fs::remove(dir / "wxaprs.txt");
+    test::writeFile(client / "wx.txt", "old\r\n");
+    fs::create_symlink(client / "wx.txt", dir / "wxaprs.txt");
+    for (const auto& [fileMode, folderMode] : {std::pair{0444, 0755}, std::pair{0644, 0555}}) {
+        chmod((client / "wx.txt").c_str(), static_cast<mode_t>(fileMode));
+        chmod(client.path().c_str(), static_cast<mode_t>(folderMode));
+        try {
+            writeBeacon(dir.path(), "new");
+            ADD_FAILURE() << "the write should fail";
+        } catch (const BeaconWriteError& e) {
+            EXPECT_EQ(e.file(), client / "wx.txt");
+            EXPECT_EQ(e.reason(), "Permission denied");
+        }
+        chmod(client.path().c_str(), 0755);
+        EXPECT_EQ(test::readFile(client / "wx.txt"), "old\r\n");
+    }
+}
+
+TEST(WriteBeacon, TheReplacedFileKeepsItsPermissions) {
+    for (const auto mode : {fs::perms(0640), fs::perms(0604), fs::perms(0600), fs::perms(0664)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        test::TempDir dir;
+        test::TempDir client;
+        test::writeFile(dir / "wxaprs.txt", "old\r\n");
+        fs::permissions(dir / "wxaprs.txt", mode);
+        test::writeFile(client / "wx.txt", "old\r\n");
+        fs::permissions(client / "wx.txt", mode);
+        fs::create_symlink(client / "wx.txt", dir / "linked.txt");
+
+        writeBeacon(dir.path(), "new");
+        EXPECT_EQ(permissionsOf(dir / "wxaprs.txt"), mode);
+        fs::rename(dir / "linked.txt", dir / "wxaprs.txt");
+        writeBeacon(dir.path(), "new");
+        EXPECT_EQ(permissionsOf(client / "wx.txt"), mode);
+        EXPECT_EQ(test::readFile(client / "wx.txt"), "new\r\n");
+    }
+
+    // A new beacon is made as any new file is, by the umask.
+    test::TempDir dir;
+    const mode_t mask = ::umask(022);
+    writeBeacon(dir.path(), "new");
+    ::umask(mask);
+    EXPECT_EQ(permissionsOf(dir / "wxaprs.txt"), fs::perms(0644));
 }
 
 TEST(BeaconFields, FixedWidthsDecodeCorrectly) {

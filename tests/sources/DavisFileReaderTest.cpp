@@ -10,6 +10,7 @@
 #include "sources/DavisFileReader.h"
 #include "tests/support/AprsDecoder.h"
 #include "tests/support/Fakes.h"
+#include "tests/support/QuietPorts.h"
 #include "tests/support/RecordingPollView.h"
 #include "tests/support/TempDir.h"
 
@@ -81,7 +82,7 @@ protected:
     // back the values the boxes show.
     void poll() {
         const std::string before = std::filesystem::exists(dir / "wxaprs.txt") ? beacon() : "";
-        ReadDavisFile(context);
+        filePoller.poller.ReadDavisFile();
         if (std::filesystem::exists(dir / "wxaprs.txt") && beacon() != before)
             expectDecodesToTheBoxes();
     }
@@ -124,6 +125,7 @@ protected:
     test::RecordingMessages messages;
     test::RecordingPollView view;
     PollContext context{state, clock, locale, messages, view};
+    quiet::FilePoller filePoller{context};
 };
 
 TEST_F(DavisFilePoll, WritesTheBeaconOfTheLastRecord) {

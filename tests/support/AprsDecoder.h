@@ -20,7 +20,9 @@ struct AprsWeather {
 // Decodes the weather line wrapped as a position report with weather (N0CALL>APRS:!..._line).
 AprsWeather decodeAprs(const std::string& weatherLine);
 
-// 1 knot in mph, as the decoder converts the wind speed.
+// 1 knot in mph, as the decoder converts the wind speed. This and the decoder's 33.86 below are
+// the independent decoder's own factors, kept apart from core/Units.h on purpose: the tests
+// compare the program's beacon with what another program makes of it.
 inline constexpr double kMphPerKnot = 1.15077945;
 // Tenths of a millibar as the decoder's inches of mercury: it divides by 33.86 and prints two
 // decimals, so compare with a tolerance of kInHgTolerance.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -7,7 +8,13 @@
 #include "core/Clock.h"
 #include "core/LocaleFacts.h"
 #include "core/Messages.h"
+#include "sources/PollContext.h"
 #include "sources/PollView.h"
+#include "sources/Poller.h"
+#include "sources/ScheduleView.h"
+#include "sources/SerialComponent.h"
+#include "sources/StationLibrary.h"
+#include "sources/UltimeterLink.h"
 
 // Ports that do nothing worth watching, for the benchmarks and fuzz targets that run a poll
 // many times over: messages go to stderr, the view is dropped, the clock stands at
@@ -50,6 +57,34 @@ public:
     std::string monthAbbreviation(int) const override { return "Oct"; }
     std::string timeSeparator() const override { return ":"; }
     char decimalSeparator() const override { return '.'; }
+};
+
+// No station library, no serial port and no schedule: what a download-file poll never uses.
+class NoStation : public StationLibraryLoader, public LibraryNotice, public ScheduleView {
+public:
+    StationLibrary* library() override { return nullptr; }
+    void showLibraryNotice() override {}
+    void setSourceCaption(const std::string&) override {}
+    void startMinuteTimer() override {}
+};
+
+class NoSerial : public SerialComponent {
+public:
+    int open(const std::string&, const std::string&) override { return 0; }
+    void setOption(std::int16_t) override {}
+    void call(std::int32_t) override {}
+    std::string read(std::int32_t) override { return {}; }
+    void close() override {}
+};
+
+// A poller for the download file over the given context.
+struct FilePoller {
+    explicit FilePoller(PollContext context)
+        : poller(context, station, station, station, ultimeter) {}
+    NoStation station;
+    NoSerial serial;
+    UltimeterLink ultimeter{serial};
+    Poller poller;
 };
 
 } // namespace ventrex::quiet

@@ -7,6 +7,17 @@
 
 namespace ventrex::test {
 
+// Hands out the library, or nullptr as a loader does when the library is missing.
+class FakeLoader : public StationLibraryLoader {
+public:
+    StationLibrary* library() override {
+        ++calls;
+        return lib;
+    }
+    StationLibrary* lib = nullptr;
+    int calls = 0;
+};
+
 // Counts how often the library notice was shown.
 class RecordingNotice : public LibraryNotice {
 public:

@@ -50,10 +50,11 @@ private:
 class LogSources : public PollSources {
 public:
     explicit LogSources(Log& log) : m_log(log) {}
-    void readDavisFile() override { run("poll file"); }
-    void readStation() override { run("poll station"); }
-    void resetGust() override { run("reset gust"); }
-    void resetDailyRain() override { run("reset rain"); }
+    void ReadDavisFile() override { run("poll file"); }
+    void ReadStation() override { run("poll station"); }
+    void ResetGust() override { run("reset gust"); }
+    void ResetDailyRain() override { run("reset rain"); }
+    void ResetBoth() override { run("reset both"); }
     // Steps named here throw instead of running.
     std::vector<std::string> failing;
 
@@ -331,6 +332,21 @@ TEST_F(ProgramTest, AFailedPollIsReportedOnceAndTheProgramGoesOn) {
     from = log.size();
     program.minuteTick();
     EXPECT_EQ(since(from), (Log{"poll station", "Sce Com.1", "reset gust", "reset rain"}));
+}
+
+TEST_F(ProgramTest, MenuResetsRunAndReportTheirFailuresAsTheyHappen) {
+    program.startUp();
+    auto from = log.size();
+    program.ResetGust();
+    program.ResetDailyRain();
+    program.ResetBoth();
+    EXPECT_EQ(since(from), (Log{"reset gust", "reset rain", "reset both"}));
+
+    sources.failing = {"reset both"};
+    from = log.size();
+    program.ResetBoth();
+    EXPECT_EQ(since(from),
+              (Log{"reset both", "message The reset could not be completed: reset both broke"}));
 }
 
 TEST_F(ProgramTest, NoPollStartsWhileAMessageIsOpenButTheCountGoesOn) {

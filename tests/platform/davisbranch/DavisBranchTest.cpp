@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "core/Beacon.h"
+#include "core/Units.h"
 #include "platform/CLocaleFacts.h"
 #include "platform/DlStationLibraryLoader.h"
 #include "platform/SerialPort.h"
 #include "platform/weatherlink/ConsoleKind.h"
 #include "platform/weatherlink/MemoryItem.h"
+#include "sources/Poller.h"
 #include "sources/ScheduleView.h"
-#include "sources/StationPoll.h"
-#include "sources/StationResets.h"
 #include "sources/UltimeterLink.h"
 #include "tests/support/AprsDecoder.h"
 #include "tests/support/Fakes.h"
@@ -39,8 +39,6 @@ namespace fs = std::filesystem;
 namespace wl = weatherlink;
 
 constexpr int kComPort = 3;
-constexpr double kKnotsPerMph = 0.868976;
-constexpr double kMillibarsPerInchHg = 25.4 / 750 * 1000;
 
 using test::RecordingNotice;
 using test::RecordingScheduleView;
@@ -124,12 +122,13 @@ BeaconWeather expectedBeacon(const ConsoleWeather& w, char decSep) {
     const double inchesHg = (w.barometerThousandths - w.barometerCal) / 1000.0;
     return {
         .direction = static_cast<double>(w.directionDegrees),
-        .speedKnots = std::nearbyint(w.windMph * kKnotsPerMph),
-        .gustKnots = std::nearbyint(w.highWindMph * kKnotsPerMph),
+        .speedKnots = std::nearbyint(units::knotsOfMph(w.windMph)),
+        .gustKnots = std::nearbyint(units::knotsOfMph(w.highWindMph)),
         .temperatureF = decSep == ',' ? std::trunc(fahrenheit) : std::nearbyint(fahrenheit),
         .rainHundredths = std::nearbyint(w.dailyRainClicks * 100.0 / w.rainClicksPerInch),
         .humidity = static_cast<double>(std::clamp(w.outsideHumidity + w.humidityCal, 1, 100)),
-        .pressureTenthsMb = std::nearbyint(inchesHg * kMillibarsPerInchHg * 10),
+        .pressureTenthsMb =
+            std::nearbyint(units::tenthsOfMillibars(units::millibarsOfInchesHg(inchesHg))),
     };
 }
 
@@ -195,9 +194,9 @@ struct Branch {
     RecordingNotice notice;
     SerialPort ultimeterPort; // the other station type's port; this branch never opens it
     UltimeterLink ultimeter{ultimeterPort};
-    StationPoll poll{PollContext{state, clock, locale, messages, view}, loader, notice, ultimeter};
     RecordingScheduleView schedule;
-    StationResets resets{poll, schedule};
+    Poller poll{PollContext{state, clock, locale, messages, view}, schedule, loader, notice,
+                ultimeter};
 };
 
 // The library finds Com<N> through the settings folder: each test gets a folder of its own.
@@ -276,7 +275,7 @@ TEST_F(DavisBranch, ResetBothClearsTheConsoleAndPollsIt) {
     ASSERT_GT(before.rainHundredths, 0);
     expectDecodesTo(branch.weatherLine(), before);
 
-    branch.resets.ResetBoth();
+    branch.poll.ResetBoth();
 
     EXPECT_EQ(branch.console.console().item(wl::kHighWindSpeed), 0);
     EXPECT_EQ(branch.console.console().item(wl::kDailyRain), 0);
@@ -403,7 +402,7 @@ TEST_F(DavisBranch, AMissingLibraryShowsTheNoticeAndNothingElse) {
     };
     const Case cases[] = {
         {"a poll", [](Branch& b) { b.poll.ReadStation(); }},
-        {"Reset Both", [](Branch& b) { b.resets.ResetBoth(); }},
+        {"Reset Both", [](Branch& b) { b.poll.ResetBoth(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,13 +9,15 @@
 #include <string>
 
 #include "core/Beacon.h"
+#include "core/Units.h"
 #include "platform/CLocaleFacts.h"
 #include "platform/SerialPort.h"
-#include "sources/StationPoll.h"
+#include "sources/Poller.h"
 #include "sources/UltimeterLink.h"
 #include "tests/support/AprsDecoder.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/RecordingPollView.h"
+#include "tests/support/RecordingStationViews.h"
 #include "tests/support/TempDir.h"
 #include "tools/sim/ultimeter/UltimeterSimulator.h"
 
@@ -30,17 +32,6 @@ using sim::UltimeterSimulator;
 using sim::UltimeterValues;
 using test::decodeAprs;
 using test::TempDir;
-
-class NoLibrary : public StationLibraryLoader {
-public:
-    StationLibrary* library() override { return nullptr; }
-};
-
-class CountingNotice : public LibraryNotice {
-public:
-    void showLibraryNotice() override { ++shown; }
-    int shown = 0;
-};
 
 // A fast station for most tests: the record timing is not what they are about.
 UltimeterSimOptions quickStation() {
@@ -83,15 +74,15 @@ struct Rig {
     CLocaleFacts locale;
     test::RecordingMessages messages;
     test::RecordingPollView view;
-    NoLibrary loader;
-    CountingNotice notice;
+    test::FakeLoader loader;
+    test::RecordingNotice notice;
+    test::RecordingScheduleView schedule;
     SerialPort port;
     UltimeterLink link{port};
-    StationPoll poll{PollContext{state, clock, locale, messages, view}, loader, notice, link};
+    Poller poll{PollContext{state, clock, locale, messages, view}, schedule, loader, notice, link};
 };
 
-constexpr double kKmhPerMph = 1.609344;
-constexpr double kKmhPerKnot = 1.852;
+using units::kKmhPerMph;
 
 // What the decoder reads from the beacon against what the station measured, within the
 // rounding of each beacon field (whole knots, degrees and degrees F, cut rather than rounded
@@ -99,13 +90,13 @@ constexpr double kKmhPerKnot = 1.852;
 void expectBeaconCarries(const std::string& line, const UltimeterValues& v, char decSep = '.') {
     SCOPED_TRACE(line);
     const test::AprsWeather w = decodeAprs(line);
-    const double knotInMph = kKmhPerKnot / kKmhPerMph;
+    const double knotInMph = test::kMphPerKnot; // a true knot, as the decoder reads the speed
     if (v.windTenthsKmh) {
         ASSERT_TRUE(w.windMph);
         EXPECT_NEAR(*w.windMph, *v.windTenthsKmh / 10.0 / kKmhPerMph, 0.5 * knotInMph + 0.05);
         // The gust is the highest speed so far; the decoder reads that field unconverted.
         ASSERT_TRUE(w.gustMph);
-        EXPECT_NEAR(*w.gustMph, *v.windTenthsKmh / 10.0 / kKmhPerKnot, 0.51);
+        EXPECT_NEAR(*w.gustMph, units::knotsOfKmh(*v.windTenthsKmh / 10.0), 0.51);
     } else {
         EXPECT_FALSE(w.windMph);
     }
@@ -219,8 +210,8 @@ TEST(UltimeterOverSerial, ComNIsTheLinkedDevice) {
         Rig rig(station);
         SerialPort systemPort; // the program's own port mapping
         UltimeterLink link{systemPort};
-        StationPoll poll{PollContext{rig.state, rig.clock, rig.locale, rig.messages, rig.view},
-                         rig.loader, rig.notice, link};
+        Poller poll{PollContext{rig.state, rig.clock, rig.locale, rig.messages, rig.view},
+                    rig.schedule, rig.loader, rig.notice, link};
         rig.state.settings.set(Setting::ComPort, "3");
         poll.ReadStation();
         EXPECT_TRUE(rig.messages.shown.empty());
@@ -343,7 +334,7 @@ TEST(UltimeterOverSerial, FailedReadThenGoodOnesFollowTheStation) {
     EXPECT_EQ(rig.messages.shown.size(), 1u);
     const test::AprsWeather w = decodeAprs(rig.weatherLine());
     ASSERT_TRUE(w.gustMph && w.windMph && w.temperatureF && w.rainSinceMidnightIn);
-    EXPECT_NEAR(*w.gustMph, 30.0 / kKmhPerKnot, 0.51);
+    EXPECT_NEAR(*w.gustMph, units::knotsOfKmh(30.0), 0.51);
     EXPECT_NEAR(*w.windMph, 10.0 / kKmhPerMph, 0.6);
     EXPECT_NEAR(*w.temperatureF, 85.5, 0.5);
     EXPECT_DOUBLE_EQ(*w.rainSinceMidnightIn, 0.07);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Units.h"
 #include "platform/weatherlink/ConsoleKind.h"
 #include "platform/weatherlink/MemoryItem.h"
 #include "tests/support/TempDir.h"
@@ -19,7 +20,8 @@
 namespace ventrex::weatherlink {
 namespace {
 
-constexpr float kKnots = 0.868976f;
+// The library hands out knots as floats.
+constexpr float kKnots = static_cast<float>(units::kKnotsPerMph);
 
 // The twelve operations, resolved from the loaded library.
 struct Operations {

@@ -4,12 +4,16 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "core/Units.h"
 #include "platform/weatherlink/Session.h"
 #include "tests/support/TempDir.h"
 #include "tools/sim/wm2/Wm2Simulator.h"
 
 namespace ventrex::weatherlink {
 namespace {
+
+// The library hands out knots as floats.
+constexpr float kKnots = static_cast<float>(units::kKnotsPerMph);
 
 using sim::Wm2Faults;
 using sim::Wm2Sensors;
@@ -41,8 +45,8 @@ TEST_F(SessionTest, ReadsTheConsoleInTheLibrarysUnits) {
     Session session(m_sim.slavePath(), 9600, kQuick);
     EXPECT_FLOAT_EQ(session.outsideTemp(), 72.5f);
     EXPECT_FLOAT_EQ(session.barometer(), 30.012f);
-    EXPECT_FLOAT_EQ(session.windSpeed(), 12 * 0.868976f);
-    EXPECT_FLOAT_EQ(session.hiWindSpeed(), 20 * 0.868976f);
+    EXPECT_FLOAT_EQ(session.windSpeed(), 12 * kKnots);
+    EXPECT_FLOAT_EQ(session.hiWindSpeed(), 20 * kKnots);
     EXPECT_EQ(session.windDirection(), 270);
     EXPECT_FLOAT_EQ(session.dailyRain(), 12.3f);
     EXPECT_EQ(session.rainCal(), 100);
@@ -82,7 +86,7 @@ TEST_F(SessionTest, AppliesTheConsolesCalibrations) {
 TEST_F(SessionTest, ClearsReallyClearTheConsole) {
     {
         Session session(m_sim.slavePath(), 9600, kQuick);
-        EXPECT_FLOAT_EQ(session.hiWindSpeed(), 20 * 0.868976f);
+        EXPECT_FLOAT_EQ(session.hiWindSpeed(), 20 * kKnots);
         EXPECT_FLOAT_EQ(session.dailyRain(), 12.3f);
         session.clearHiWindSpeed();
         session.clearDailyRain();
@@ -98,7 +102,7 @@ TEST_F(SessionTest, ClearsReallyClearTheConsole) {
     m_sim.console().setWindMph(7);
     m_sim.console().addRain(4);
     Session later(m_sim.slavePath(), 9600, kQuick);
-    EXPECT_FLOAT_EQ(later.hiWindSpeed(), 7 * 0.868976f);
+    EXPECT_FLOAT_EQ(later.hiWindSpeed(), 7 * kKnots);
     EXPECT_FLOAT_EQ(later.dailyRain(), 0.4f);
     EXPECT_EQ(m_sim.console().item(kRainCal), 100) << "the clears touch nothing else";
 }
@@ -146,7 +150,7 @@ TEST_F(SessionTest, ConsoleFaultsGiveTheirSentinels) {
         } else {
             EXPECT_EQ(temperature, sentinelOf(Failure::NoSensor));
             EXPECT_EQ(session.outsideHumidity(), 0) << "no humidity reading either";
-            EXPECT_FLOAT_EQ(session.windSpeed(), 12 * 0.868976f) << "the wind still reads";
+            EXPECT_FLOAT_EQ(session.windSpeed(), 12 * kKnots) << "the wind still reads";
             EXPECT_EQ(session.windDirection(), 270);
         }
     }

@@ -10,16 +10,16 @@
 #include "core/State.h"
 #include "core/ValueText.h"
 #include "platform/CLocaleFacts.h"
+#include "sources/Poller.h"
 #include "sources/ScheduleView.h"
 #include "sources/SerialComponent.h"
 #include "sources/StationLibrary.h"
-#include "sources/StationPoll.h"
 #include "sources/UltimeterLink.h"
 #include "tests/support/AprsDecoder.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/RecordingPollView.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/RecordingStationViews.h"
+#include "tests/support/TempDir.h"
 
 namespace ventrex::test {
 
@@ -46,17 +46,6 @@ public:
     MOCK_METHOD(void, call, (std::int32_t value), (override));
     MOCK_METHOD(std::string, read, (std::int32_t count), (override));
     MOCK_METHOD(void, close, (), (override));
-};
-
-// Hands out the library, or nullptr as a loader does when the library is missing.
-class FakeLoader : public StationLibraryLoader {
-public:
-    StationLibrary* library() override {
-        ++calls;
-        return lib;
-    }
-    StationLibrary* lib = nullptr;
-    int calls = 0;
 };
 
 // A message box that stays open, as a real one does while the user has not answered it.
@@ -90,7 +79,7 @@ inline void serve(MockStationLibrary& lib, const Console& c) {
     ON_CALL(lib, GetOutsideHumidity()).WillByDefault(Return(c.humidity));
 }
 
-// Everything a station poll works with, over a real beacon folder.
+// Everything a station poll or reset works with, over a real beacon folder.
 struct StationRig {
     explicit StationRig(const char* localeName = "en_US.UTF-8") : locale(localeName) {
         state.startDir = dir.path();
@@ -123,8 +112,10 @@ struct StationRig {
     testing::StrictMock<MockSerialComponent> serial;
     FakeLoader loader;
     RecordingNotice notice;
+    RecordingScheduleView scheduleView;
     UltimeterLink ultimeter{serial};
-    StationPoll poll{PollContext{state, clock, locale, messages, view}, loader, notice, ultimeter};
+    Poller poll{PollContext{state, clock, locale, messages, view}, scheduleView, loader, notice,
+                ultimeter};
 };
 
 // The beacon file holds BeaconText, and an independent APRS decoder reads from it what the

@@ -1,10 +1,11 @@
-#include "sources/StationPoll.h"
+#include "sources/Poller.h"
 
 #include <cmath>
 #include <limits>
 
 #include "core/Beacon.h"
 #include "core/ValueText.h"
+#include "sources/DavisFileReader.h"
 #include "sources/ReadingNormaliser.h"
 
 namespace ventrex {
@@ -34,24 +35,30 @@ void openStation(StationLibrary& library, const Settings& settings) {
                          wholeNumber<std::int32_t>(settings.number(Setting::Baud)));
 }
 
-StationPoll::StationPoll(PollContext context, StationLibraryLoader& loader, LibraryNotice& notice,
-                         UltimeterLink& ultimeter)
-    : m_context(context), m_loader(loader), m_notice(notice), m_ultimeter(ultimeter) {}
+Poller::Poller(PollContext context, ScheduleView& schedule, StationLibraryLoader& loader,
+               LibraryNotice& notice, UltimeterLink& ultimeter)
+    : m_context(context), m_schedule(schedule), m_loader(loader), m_notice(notice),
+      m_ultimeter(ultimeter) {}
 
-void StationPoll::ReadStation() {
+void Poller::ReadDavisFile() {
+    if (readDavisRecord(m_context))
+        endPoll();
+}
+
+void Poller::ReadStation() {
     // A poll never starts beside a message of an earlier one: an unplugged station then leaves
     // one message open, not one more each minute.
     if (m_context.messages.isShowingMessage())
         return;
     try {
-        poll();
+        pollStation();
     } catch (...) {
         // A failure ends the poll where it happened, without a message; the next poll tries
         // again.
     }
 }
 
-void StationPoll::poll() {
+void Poller::pollStation() {
     const Settings& settings = m_context.state.settings;
     if (settings.is(Setting::ManualOnly, 1))
         return;
@@ -66,10 +73,10 @@ void StationPoll::poll() {
     } else if (!readLibrary(raw)) {
         return;
     }
-    finish(raw);
+    finishStation(raw);
 }
 
-bool StationPoll::readLibrary(RawReading& raw) {
+bool Poller::readLibrary(RawReading& raw) {
     const Settings& settings = m_context.state.settings;
     PollView& view = m_context.view;
     const char decSep = m_context.state.decSep;
@@ -113,7 +120,7 @@ bool StationPoll::readLibrary(RawReading& raw) {
     return true;
 }
 
-void StationPoll::finish(const RawReading& raw) {
+void Poller::finishStation(const RawReading& raw) {
     State& state = m_context.state;
     PollView& view = m_context.view;
     try {
@@ -126,18 +133,72 @@ void StationPoll::finish(const RawReading& raw) {
     }
     view.showReading();
     view.setProgress(100);
+    endPoll();
+}
 
+void Poller::endPoll() {
+    State& state = m_context.state;
     const std::tm now = m_context.clock.now();
-    state.beaconText = composeBeacon(beaconFieldsOf(state.reading), true, now, m_context.locale,
-                                     state.settings.text(Setting::DateStyle));
-    try {
-        writeBeacon(state.startDir, state.beaconText);
-    } catch (const BeaconWriteError& error) {
-        m_context.messages.showMessage(error.what());
+    if (!publishBeacon(state, beaconFieldsOf(state.reading), true, now, m_context.locale,
+                       m_context.messages))
+        return;
+    // The download file shows no progress; hiding the bar there changes nothing.
+    m_context.view.setProgressVisible(false);
+    m_context.view.setLastUpdate(timeOfDay(now, m_context.locale));
+}
+
+void Poller::ResetGust() {
+    State& state = m_context.state;
+    const Settings& settings = state.settings;
+    if (settings.is(Setting::StationType, 1)) {
+        // The Ultimeter keeps no highest speed of its own: start a new one here.
+        state.reading.WGt = "0";
+        state.reading.WGtk = "0";
+        m_ultimeter.resetGust();
+        m_context.view.showReading();
         return;
     }
-    view.setProgressVisible(false);
-    view.setLastUpdate(timeOfDay(now, m_context.locale));
+    if (!settings.is(Setting::Source, 0))
+        clearAndPoll({Clear::HiWindSpeed});
+}
+
+void Poller::ResetDailyRain() {
+    const Settings& settings = m_context.state.settings;
+    if (settings.is(Setting::StationType, 1) || settings.is(Setting::Source, 0))
+        return;
+    clearAndPoll({Clear::DailyRain});
+}
+
+void Poller::ResetBoth() {
+    if (m_context.state.settings.is(Setting::Source, 0))
+        return;
+    clearAndPoll({Clear::DailyRain, Clear::HiWindSpeed});
+}
+
+void Poller::clearAndPoll(std::initializer_list<Clear> clears) {
+    const Settings& settings = m_context.state.settings;
+    try {
+        StationLibrary* library = m_loader.library();
+        if (!library) {
+            m_notice.showLibraryNotice();
+            return;
+        }
+        // Whether the link works shows in the poll that follows.
+        openStation(*library, settings);
+        for (const Clear clear : clears) {
+            if (clear == Clear::HiWindSpeed)
+                library->ClearHiWindSpeed();
+            else
+                library->ClearDailyRain();
+        }
+        library->CloseCommPort();
+    } catch (...) {
+        // A failing station ends the command without a message; the timer stays as it was.
+        return;
+    }
+    ReadStation();
+    m_schedule.setSourceCaption("Com." + settings.text(Setting::ComPort));
+    m_schedule.startMinuteTimer();
 }
 
 } // namespace ventrex

@@ -3,7 +3,8 @@
 
 #include <stdexcept>
 
-#include "sources/StationResets.h"
+#include "app/Program.h"
+#include "sources/Poller.h"
 #include "tests/sources/station/StationTestSupport.h"
 
 namespace ventrex {
@@ -34,19 +35,17 @@ struct ResetRig : StationRig {
         test::serve(strict, test::Console{});
     }
     testing::StrictMock<test::MockStationLibrary> strict;
-    test::RecordingScheduleView scheduleView;
-    StationResets resets{poll, scheduleView};
 };
 
 TEST(StationResets, ClearTheStationInOrderThenPoll) {
     const struct {
         const char* name;
-        void (StationResets::*command)();
+        void (Poller::*command)();
         std::vector<const char*> clears;
     } cases[] = {
-        {"Reset Gust", &StationResets::ResetGust, {"hi wind"}},
-        {"Reset DailyRain", &StationResets::ResetDailyRain, {"rain"}},
-        {"Reset Both", &StationResets::ResetBoth, {"rain", "hi wind"}},
+        {"Reset Gust", &Poller::ResetGust, {"hi wind"}},
+        {"Reset DailyRain", &Poller::ResetDailyRain, {"rain"}},
+        {"Reset Both", &Poller::ResetBoth, {"rain", "hi wind"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,7 +63,7 @@ TEST(StationResets, ClearTheStationInOrderThenPoll) {
             EXPECT_CALL(rig.strict, CloseCommPort());
             expectPoll(rig.strict);
         }
-        (rig.resets.*c.command)();
+        (rig.poll.*c.command)();
         EXPECT_EQ(rig.scheduleView.sourceCaption, "Com.1");
         EXPECT_EQ(rig.scheduleView.timerStarts, 1);
         test::expectBeaconShowsBoxes(rig);
@@ -74,9 +73,9 @@ TEST(StationResets, ClearTheStationInOrderThenPoll) {
 TEST(StationResets, NothingToResetForTheDownloadFile) {
     ResetRig rig;
     rig.state.settings.set(Setting::Source, "0");
-    rig.resets.ResetGust();
-    rig.resets.ResetDailyRain();
-    rig.resets.ResetBoth();
+    rig.poll.ResetGust();
+    rig.poll.ResetDailyRain();
+    rig.poll.ResetBoth();
     EXPECT_EQ(rig.loader.calls, 0);
     EXPECT_EQ(rig.scheduleView.timerStarts, 0);
     EXPECT_EQ(rig.scheduleView.sourceCaption, "");
@@ -92,11 +91,11 @@ TEST(StationResets, TheUltimeterGustIsResetOnTheDisplayOnly) {
         rig.state.reading.WGt = "016";
         rig.state.reading.WGtk = "30";
 
-        rig.resets.ResetGust();
+        rig.poll.ResetGust();
         EXPECT_EQ(rig.state.reading.WGt, "0");
         EXPECT_EQ(rig.state.reading.WGtk, "0");
         EXPECT_EQ(rig.view.readingShown, 1);
-        rig.resets.ResetDailyRain();
+        rig.poll.ResetDailyRain();
 
         EXPECT_EQ(rig.loader.calls, 0);
         EXPECT_EQ(rig.scheduleView.timerStarts, 0);
@@ -121,17 +120,16 @@ TEST(StationResets, UltimeterResetStartsANewHighestSpeed) {
     };
     pollWithSpeed("012C"); // 30.0 km/h
     EXPECT_EQ(rig.state.reading.WGt, "016");
-    rig.resets.ResetGust();
+    rig.poll.ResetGust();
     pollWithSpeed("0064"); // 10.0 km/h
     EXPECT_EQ(rig.state.reading.WGt, "005");
 }
 
 TEST(StationResets, MissingLibraryShowsTheNoticeAndLeavesTheTimer) {
-    for (auto command :
-         {&StationResets::ResetGust, &StationResets::ResetDailyRain, &StationResets::ResetBoth}) {
+    for (auto command : {&Poller::ResetGust, &Poller::ResetDailyRain, &Poller::ResetBoth}) {
         ResetRig rig;
         rig.loader.lib = nullptr;
-        (rig.resets.*command)();
+        (rig.poll.*command)();
         EXPECT_EQ(rig.notice.shown, 1);
         EXPECT_EQ(rig.scheduleView.timerStarts, 0);
         EXPECT_EQ(rig.scheduleView.sourceCaption, "");
@@ -147,7 +145,7 @@ TEST(StationResets, AFailingClearEndsTheCommandQuietly) {
         EXPECT_CALL(rig.strict, ClearDailyRain())
             .WillOnce(testing::Throw(std::runtime_error("link lost")));
     }
-    EXPECT_NO_THROW(rig.resets.ResetBoth());
+    EXPECT_NO_THROW(rig.poll.ResetBoth());
     EXPECT_TRUE(rig.messages.shown.empty());
     EXPECT_EQ(rig.scheduleView.timerStarts, 0);
     EXPECT_FALSE(rig.beaconWritten());
@@ -160,9 +158,69 @@ TEST(StationResets, APollThatFailsStillSetsTheLabelAndTimer) {
     EXPECT_CALL(rig.strict, ClearHiWindSpeed());
     EXPECT_CALL(rig.strict, CloseCommPort());
     EXPECT_CALL(rig.strict, GetOutsideTemp());
-    rig.resets.ResetGust();
+    rig.poll.ResetGust();
     EXPECT_EQ(rig.messages.shown, std::vector<std::string>{" ComPort Error (101)"});
     EXPECT_EQ(rig.scheduleView.sourceCaption, "Com.1");
+    EXPECT_EQ(rig.scheduleView.timerStarts, 1);
+}
+
+// The rest of the main window, which the resets do not touch.
+class ScheduleOnlyView : public MainView {
+public:
+    explicit ScheduleOnlyView(ScheduleView& schedule) : m_schedule(schedule) {}
+    void setSourceCaption(const std::string& caption) override {
+        m_schedule.setSourceCaption(caption);
+    }
+    void startMinuteTimer() override { m_schedule.startMinuteTimer(); }
+    void setCaption(const std::string&) override {}
+    void setFrame2Caption(const std::string&) override {}
+    void showMode(bool) override {}
+    void showWindow() override {}
+    void hideWindow() override {}
+    void openWaitWindow() override {}
+    void closeWaitWindow() override {}
+    void endProgram() override {}
+
+private:
+    ScheduleView& m_schedule;
+};
+
+class NoTray : public TrayIcon {
+public:
+    void setIconPicture() override {}
+    void setTipText(const std::string&) override {}
+    void setIconVisible(bool) override {}
+};
+
+// The program's minute tick and menu commands over the poller.
+struct ProgramRig : ResetRig {
+    explicit ProgramRig(const char* localeName = "en_US.UTF-8") : ResetRig(localeName) {
+        state.settings.set(Setting::Interval, "5"); // no poll is due on the first ticks
+    }
+    test::MemoryStore store;
+    ScheduleOnlyView window{scheduleView};
+    NoTray tray;
+    Program program{state, store, messages, clock, locale, window, tray, poll};
+};
+
+TEST(StationResets, TheMenuResetsRunThroughTheProgram) {
+    ProgramRig rig;
+    {
+        InSequence order;
+        EXPECT_CALL(rig.strict, OpenCommPort(1, 2400));
+        EXPECT_CALL(rig.strict, ClearDailyRain());
+        EXPECT_CALL(rig.strict, ClearHiWindSpeed());
+        EXPECT_CALL(rig.strict, CloseCommPort());
+        expectPoll(rig.strict);
+    }
+    rig.program.ResetBoth();
+    EXPECT_EQ(rig.scheduleView.timerStarts, 1);
+    test::expectBeaconShowsBoxes(rig);
+
+    rig.program.Exit(); // after Exit no command reaches the station
+    rig.program.ResetBoth();
+    rig.program.ResetGust();
+    rig.program.ResetDailyRain();
     EXPECT_EQ(rig.scheduleView.timerStarts, 1);
 }
 
@@ -187,7 +245,7 @@ TEST(StationResets, AutomaticResetsAtTheirMinute) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetRig rig(c.locale);
+        ProgramRig rig(c.locale);
         rig.clock.time = test::makeTime(2001, 10, 21, c.hour, c.minute);
         rig.state.settings.set(Setting::AutoReset, c.autoReset);
         rig.state.settings.set(Setting::GustReset, c.gustReset);
@@ -206,7 +264,7 @@ TEST(StationResets, AutomaticResetsAtTheirMinute) {
                 EXPECT_CALL(rig.strict, CloseCommPort());
             }
         }
-        rig.resets.autoReset();
+        rig.program.minuteTick();
         EXPECT_EQ(rig.scheduleView.timerStarts, c.hiWindClears + c.rainClears);
         EXPECT_FALSE(rig.beaconWritten());
     }

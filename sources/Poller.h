@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "core/Settings.h"
+#include "sources/PollContext.h"
+#include "sources/PollSources.h"
+#include "sources/RawReading.h"
+#include "sources/ScheduleView.h"
+#include "sources/StationLibrary.h"
+#include "sources/UltimeterLink.h"
+
+namespace ventrex {
+
+inline constexpr std::string_view kComPortErrorMessage = " ComPort Error (101)";
+inline constexpr std::string_view kMemoryErrorMessage = " Memory Error (102)";
+inline constexpr std::string_view kComPortOpenMessage = " ComPort already open (103)";
+inline constexpr std::string_view kCommunicationErrorMessage = "Communication or Memory Error ";
+
+// The message for an outside temperature below -100, which the station library uses to report
+// a failure.
+std::string temperatureFailureMessage(float value, char decSep);
+
+// Opens the station link on ComPort at Baud. Throws ValueError when either does not fit the
+// library's argument types.
+void openStation(StationLibrary& library, const Settings& settings);
+
+// Every poll and reset of a source: the download file, the Monitor II through the station
+// library (StationType 0) or the Ultimeter (StationType 1) on the serial port. A poll fills the
+// value boxes, writes the beacon and shows the time of the poll. Station failures end the poll
+// with their message, or quietly, and never leave ReadStation.
+class Poller : public PollSources {
+public:
+    Poller(PollContext context, ScheduleView& schedule, StationLibraryLoader& loader,
+           LibraryNotice& notice, UltimeterLink& ultimeter);
+
+    // One poll of the download file named by DavisFile.
+    void ReadDavisFile() override;
+    // One poll of the station on the serial port (Source not 0).
+    void ReadStation() override;
+    // Clearing the station's highest wind speed, day's rain or both, then polling it at once.
+    // Each decides by itself whether there is anything to reset.
+    void ResetGust() override;
+    void ResetDailyRain() override;
+    void ResetBoth() override;
+
+private:
+    enum class Clear { HiWindSpeed, DailyRain };
+
+    void pollStation();
+    bool readLibrary(RawReading& raw);
+    void finishStation(const RawReading& raw);
+    // Open, the clears in the order given, close, poll, source label and timer.
+    void clearAndPoll(std::initializer_list<Clear> clears);
+    // The end of every poll: BeaconText from the boxes into the beacon file, then the time of
+    // the poll; a beacon that cannot be written is reported instead.
+    void endPoll();
+
+    PollContext m_context;
+    ScheduleView& m_schedule;
+    StationLibraryLoader& m_loader;
+    LibraryNotice& m_notice;
+    UltimeterLink& m_ultimeter;
+};
+
+} // namespace ventrex
