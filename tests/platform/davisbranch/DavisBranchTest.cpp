@@ -381,7 +381,7 @@ TEST_F(DavisBranch, ResetBothClearsAVantageConsoleAndPollsIt) {
         ASSERT_GT(before.rainHundredths, 0);
         expectDecodesTo(branch.weatherLine(), before);
 
-        branch.resets.ResetBoth();
+        branch.poll.ResetBoth();
 
         EXPECT_EQ(branch.console.vantage().dailyHighWind(), 0);
         EXPECT_EQ(branch.console.vantage().dayRain(), 0);
