@@ -8,7 +8,7 @@ StationSources::StationSources(PollContext context, StationPoll& station, Statio
     : m_context(context), m_station(station), m_resets(resets) {}
 
 void StationSources::readDavisFile() {
-    ReadDavisFile(m_context);
+    ReadDavisFile(m_context, m_davisNotices);
 }
 void StationSources::readStation() {
     m_station.ReadStation();

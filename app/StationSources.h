@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PollSources.h"
+#include "sources/DavisFileNotices.h"
 #include "sources/PollContext.h"
 #include "sources/StationPoll.h"
 #include "sources/StationResets.h"
@@ -19,6 +20,7 @@ public:
 
 private:
     PollContext m_context;
+    DavisFileNotices m_davisNotices;
     StationPoll& m_station;
     StationResets& m_resets;
 };

@@ -93,7 +93,8 @@ void poll(const fs::path& file, const char* rainReset = "06:00") {
     quiet::StderrMessages messages;
     quiet::NoView view;
     PollContext context{state, clock, locale, messages, view};
-    ReadDavisFile(context);
+    DavisFileNotices notices;
+    ReadDavisFile(context, notices);
 }
 
 const fs::path& yearFile() {

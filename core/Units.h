@@ -15,6 +15,11 @@ inline constexpr double kKnotsPerMph = 0.868976;
 inline constexpr double kMillimetresPerInch = 25.4;
 // Millimetres of mercury in one bar.
 inline constexpr double kMmHgPerBar = 750.0;
+// Millimetres of mercury in one millibar.
+inline constexpr double kMmHgPerMillibar = 0.75;
+// Metres in one nautical mile, as the download file's metres per second have always used it.
+inline constexpr double kMetresPerNauticalMile = 1853.0;
+inline constexpr double kSecondsPerHour = 3600.0;
 
 constexpr double knotsOfKmh(double kmh) {
     return kmh / kKmhPerKnot;
@@ -24,6 +29,9 @@ constexpr double kmhOfKnots(double knots) {
 }
 constexpr double knotsOfMph(double mph) {
     return mph * kKnotsPerMph;
+}
+constexpr double knotsOfMetresPerSecond(double metresPerSecond) {
+    return metresPerSecond * kSecondsPerHour / kMetresPerNauticalMile;
 }
 
 constexpr double celsiusOfFahrenheit(double fahrenheit) {
@@ -35,6 +43,9 @@ constexpr double fahrenheitOfCelsius(double celsius) {
 
 constexpr double millibarsOfInchesHg(double inches) {
     return inches * kMillimetresPerInch / kMmHgPerBar * 1000;
+}
+constexpr double millibarsOfMmHg(double millimetres) {
+    return millimetres / kMmHgPerMillibar;
 }
 constexpr double inchesHgOfMillibars(double millibars) {
     return millibars / 1000 * kMmHgPerBar / kMillimetresPerInch;
@@ -53,6 +64,28 @@ constexpr double inchesOfMillimetres(double millimetres) {
 // The beacon's rain is in hundredths of an inch.
 constexpr double hundredthsOfInches(double inches) {
     return inches * 100;
+}
+
+// What weather can be at all, on the ground anywhere: a reading outside these limits comes from
+// a wrong unit setting or a misread column, never from the sky.
+inline constexpr double kLowestCelsius = -80.0;
+inline constexpr double kHighestCelsius = 65.0;
+inline constexpr double kLowestMillibars = 850.0;
+inline constexpr double kHighestMillibars = 1100.0;
+inline constexpr double kHighestKnots = 200.0;
+inline constexpr double kHighestHumidity = 100.0;
+
+constexpr bool isPossibleCelsius(double celsius) {
+    return celsius >= kLowestCelsius && celsius <= kHighestCelsius;
+}
+constexpr bool isPossibleMillibars(double millibars) {
+    return millibars >= kLowestMillibars && millibars <= kHighestMillibars;
+}
+constexpr bool isPossibleKnots(double knots) {
+    return knots >= 0 && knots <= kHighestKnots;
+}
+constexpr bool isPossibleHumidity(double percent) {
+    return percent >= 0 && percent <= kHighestHumidity;
 }
 
 } // namespace ventrex::units

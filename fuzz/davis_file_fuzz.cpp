@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quiet::SilentMessages messages;
     quiet::NoView view;
     PollContext context{state, clock, locale, messages, view};
-    ReadDavisFile(context);
+    DavisFileNotices notices;
+    ReadDavisFile(context, notices);
     if (!state.beaconText.empty()) {
         const auto line = state.beaconText.substr(state.beaconText.find("\r\n") + 2);
         if (line.size() != 49)

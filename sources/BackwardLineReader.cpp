@@ -102,9 +102,10 @@ bool BackwardLineReader::previousLine(std::string& line) {
     return true;
 }
 
-std::optional<long long> thirdLineOffset(std::FILE* file, std::size_t bufferSize) {
+FileHead readFileHead(std::FILE* file, std::size_t width, std::size_t bufferSize) {
     if (std::fseek(file, 0, SEEK_SET) != 0)
         throw std::runtime_error("cannot seek");
+    FileHead head;
     std::vector<char> buffer(bufferSize);
     long long offset = 0;
     int lineEnds = 0;
@@ -118,21 +119,31 @@ std::optional<long long> thirdLineOffset(std::FILE* file, std::size_t bufferSize
                 if (c == '\n')
                     continue;
             }
-            if (lineEnds == 2)
-                return offset; // a third line starts here
+            if (lineEnds == 2) {
+                head.thirdLine = offset; // a third line starts here
+                return head;
+            }
             if (c == '\n') {
                 ++lineEnds;
             } else if (c == '\r') {
                 ++lineEnds;
                 afterCR = true;
+            } else {
+                std::string& line = lineEnds == 0 ? head.first : head.second;
+                if (line.size() < width)
+                    line += c;
             }
         }
         if (got < buffer.size()) {
             if (std::ferror(file))
                 throw std::runtime_error("cannot read");
-            return std::nullopt;
+            return head;
         }
     }
+}
+
+std::optional<long long> thirdLineOffset(std::FILE* file, std::size_t bufferSize) {
+    return readFileHead(file, 0, bufferSize).thirdLine;
 }
 
 } // namespace ventrex

@@ -81,7 +81,7 @@ protected:
     // back the values the boxes show.
     void poll() {
         const std::string before = std::filesystem::exists(dir / "wxaprs.txt") ? beacon() : "";
-        ReadDavisFile(context);
+        ReadDavisFile(context, notices);
         if (std::filesystem::exists(dir / "wxaprs.txt") && beacon() != before)
             expectDecodesToTheBoxes();
     }
@@ -124,6 +124,7 @@ protected:
     test::RecordingMessages messages;
     test::RecordingPollView view;
     PollContext context{state, clock, locale, messages, view};
+    DavisFileNotices notices;
 };
 
 TEST_F(DavisFilePoll, WritesTheBeaconOfTheLastRecord) {
@@ -357,13 +358,18 @@ TEST_F(DavisFilePoll, StrangeFilesNeverBreakThePoll) {
     std::string longLines = downloadFile({Record{}});
     longLines += std::string(2'000'000, '7') + "\r\n" + Record{}.line() + std::string(500000, ' ');
 
-    for (const std::string& contents : {binary, longLines}) {
-        messages.shown.clear();
-        pollFile(contents);
-        EXPECT_TRUE(messages.shown.empty());
-        const std::string line = weatherLine();
-        EXPECT_EQ(line.size(), 49u) << line; // every field keeps its width
-    }
+    // Random bytes are no record: the poll refuses them and the old beacon stays.
+    test::writeFile(dir / "wxaprs.txt", "old\r\n");
+    pollFile(binary);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_THAT(messages.shown[0], testing::StartsWith((dir / "download.txt").string() + ": "));
+    EXPECT_EQ(beacon(), "old\r\n");
+
+    messages.shown.clear();
+    pollFile(longLines);
+    EXPECT_TRUE(messages.shown.empty());
+    const std::string line = weatherLine();
+    EXPECT_EQ(line.size(), 49u) << line; // every field keeps its width
     EXPECT_EQ(state.reading.OTt, "071");
 }
 
