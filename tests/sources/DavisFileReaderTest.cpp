@@ -535,5 +535,124 @@ TEST_F(DownloadExport, DashesMakeThatFieldUnknown) {
     EXPECT_THAT(weatherLine(), testing::HasSubstr("P..."));
 }
 
+// A record the poll cannot read, or values that cannot be weather, write no beacon: one message
+// says which file, which field, what was read and what to check; the old beacon stays.
+TEST_F(DownloadExport, WhatCannotBeWeatherIsRefused) {
+    const std::string file = (dir / "download.txt").string();
+    const std::string us = fixture("us-12h-crlf.txt");
+    const std::string metricInHg = fixture("solar-uv-metric-inhg-lf.txt");
+    const struct {
+        const char* name;
+        std::string text;
+        const char* units[4]; // wind, rain, temperature, barometer
+        std::string message;
+    } cases[] = {
+        {"inHg read as millibars",
+         metricInHg,
+         {"km/hr", "mm", "Celsius", "mb"},
+         file + ": Bar \"29.95\" in the last record gives 30 mb, which cannot be an air pressure;"
+                " check BaroUnits (now \"mb\"). No beacon is written."},
+        {"Fahrenheit read as Celsius",
+         withField(us, kUsTemperature, "95.0"),
+         {"mph", "in", "Celsius", "in"},
+         file + ": Temp Out \"95\" in the last record gives 95 \u00B0C, which cannot be an "
+                "outside temperature; check TempUnits (now \"Celsius\"). No beacon is written."},
+        {"too cold",
+         withField(us, kUsTemperature, "-113.0"),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": Temp Out \"-113\" in the last record gives -80.6 \u00B0C, which cannot be an "
+                "outside temperature; check TempUnits (now \"Fahrenheit\"). No beacon is "
+                "written."},
+        {"wind over 200 knots",
+         withField(metricInHg, 7, "120.0"),
+         {"m/s", "mm", "Celsius", "in"},
+         file + ": Wind Speed \"120\" in the last record gives 233.1 knots, which cannot be a "
+                "wind speed; check WindUnits (now \"m/s\"). No beacon is written."},
+        {"gust over 200 knots",
+         withField(us, kUsGust, "250.0"),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": Hi Speed \"250\" in the last record gives 217.2 knots, which cannot be a wind "
+                "speed; check WindUnits (now \"mph\"). No beacon is written."},
+        {"humidity over 100",
+         withField(us, kUsHumidity, "120"),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": Out Hum \"120\" in the last record is not a humidity in percent; check that "
+                "the file is the station's download export. No beacon is written."},
+        {"a time that is no time",
+         withField(us, kUsTime, "25:00"),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": Time \"25:00\" in the last record is not a time; the file's columns are not "
+                "ones Ventrex can read. No beacon is written."},
+        {"a value that is no number",
+         withField(us, kUsBarometer, "29,920"),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": Bar \"29,920\" in the last record is not a number; the file's columns are not "
+                "ones Ventrex can read. No beacon is written."},
+        {"a direction that is no compass point",
+         withField(us, kUsDirection, "SUD"),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": Wind Dir \"SUD\" in the last record is not a compass direction; the file's "
+                "columns are not ones Ventrex can read. No beacon is written."},
+        {"an older record's rain",
+         withField(us, kUsRain, "x", 2),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": Rain \"x\" in a record since the rain reset time is not a number; the file's "
+                "columns are not ones Ventrex can read. No beacon is written."},
+        {"a record cut short",
+         fixture("cut-last-record.txt"),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": the last record has 8 fields where the header names 30; the file's columns "
+                "are not ones Ventrex can read. No beacon is written."},
+        {"a record longer than the header",
+         withField(us, kUsHumidity, "1 81"),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": the last record has more than 30 fields where the header names 30; the file's "
+                "columns are not ones Ventrex can read. No beacon is written."},
+        {"no header and nothing at the old columns",
+         "a\r\nb\r\n" + std::string(120, '9') + "\r\n",
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": Time \"99999\" in the last record is not a time; the file's columns are not "
+                "ones Ventrex can read. No beacon is written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(dir / "wxaprs.txt", "old\r\n");
+        state.reading.OTt = "old";
+        view.lastUpdate.clear();
+        messages.shown.clear();
+        units(c.units[0], c.units[1], c.units[2], c.units[3]);
+        pollFile(c.text);
+        EXPECT_THAT(messages.shown, testing::ElementsAre(c.message));
+        EXPECT_EQ(beacon(), "old\r\n");
+        EXPECT_EQ(state.reading.OTt, "old");
+        EXPECT_TRUE(view.lastUpdate.empty());
+    }
+}
+
+TEST_F(DownloadExport, ARefusalIsShownOnceForEachVersionOfTheFile) {
+    units("mph", "in", "Fahrenheit", "in");
+    const std::string wrong = withField(fixture("us-12h-crlf.txt"), kUsHumidity, "120");
+    test::writeFile(dir / "wxaprs.txt", "old\r\n");
+    pollFile(wrong);
+    poll();
+    EXPECT_EQ(messages.shown.size(), 1u);
+    // The station software writes the file again, still wrong: the owner hears of it again.
+    pollFile(wrong + wrong.substr(wrong.rfind("\r\n", wrong.size() - 3) + 2));
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(beacon(), "old\r\n");
+    // The next good poll writes again.
+    pollFile(fixture("us-12h-crlf.txt"));
+    EXPECT_EQ(weatherLine(), "180/003g007t055r000p000P008h81b10133/Ventrex-2.71");
+    EXPECT_EQ(messages.shown.size(), 2u);
+}
+
+TEST_F(DownloadExport, AFileOfOnlyTheHeaderHasNoRecords) {
+    test::writeFile(dir / "wxaprs.txt", "old\r\n");
+    pollFile(fixture("header-only.txt"));
+    EXPECT_THAT(messages.shown,
+                testing::ElementsAre("No records in " + (dir / "download.txt").string()));
+    EXPECT_EQ(beacon(), "old\r\n");
+}
+
 } // namespace
 } // namespace ventrex
