@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <random>
 
@@ -652,6 +654,71 @@ TEST_F(DownloadExport, AFileOfOnlyTheHeaderHasNoRecords) {
     EXPECT_THAT(messages.shown,
                 testing::ElementsAre("No records in " + (dir / "download.txt").string()));
     EXPECT_EQ(beacon(), "old\r\n");
+}
+
+// Sets the file's modification time to the given local time of the test clock, plus seconds.
+void setModified(const std::filesystem::path& file, std::tm at, long long seconds = 0) {
+    at.tm_isdst = -1;
+    const timespec times[2] = {{0, UTIME_OMIT}, {std::mktime(&at) + seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+// A download file the station software has stopped writing holds old weather; the beacon file's
+// own time must keep telling how old its weather is.
+TEST_F(DownloadExport, AStaleFileWritesNoBeaconAndSaysSoOnce) {
+    units("mph", "in", "Fahrenheit", "in");
+    const auto file = dir / "download.txt";
+    test::writeFile(file, fixture("us-12h-crlf.txt"));
+    test::writeFile(dir / "wxaprs.txt", "old\r\n");
+
+    setModified(file, clock.time, -(2 * 3600 + 60)); // 2 h 1 min ago
+    poll();
+    poll();
+    EXPECT_THAT(messages.shown,
+                testing::ElementsAre(file.string() +
+                                     " has not changed for 2 h 1 min; its weather is too old to "
+                                     "send. No beacon is written until the station software "
+                                     "writes it again."));
+    EXPECT_EQ(beacon(), "old\r\n");
+    EXPECT_TRUE(view.lastUpdate.empty());
+
+    // Written again but still old (a copy that kept its time): one more message, in days.
+    test::writeFile(file, fixture("us-12h-crlf.txt") + "\r\n");
+    setModified(file, clock.time, -3 * 24 * 3600);
+    poll();
+    poll();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_THAT(messages.shown[1], testing::HasSubstr(" has not changed for 3 days; "));
+    EXPECT_EQ(beacon(), "old\r\n");
+
+    // Two hours exactly is still fresh, and so is a time in the future.
+    for (const long long seconds : {-2LL * 3600, 3600LL}) {
+        std::filesystem::remove(dir / "wxaprs.txt");
+        setModified(file, clock.time, seconds);
+        poll();
+        EXPECT_EQ(weatherLine(), "180/003g007t055r000p000P008h81b10133/Ventrex-2.71");
+    }
+    EXPECT_EQ(messages.shown.size(), 2u);
+}
+
+// A named pipe without a writer would block the open, a device such as /dev/zero never end:
+// neither is read, the poll ends at once, and the old beacon stays.
+TEST_F(DownloadExport, APathThatIsNoRegularFileIsRefusedWithoutBlocking) {
+    const auto fifo = dir / "pipe.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    test::writeFile(dir / "wxaprs.txt", "old\r\n");
+    for (const std::filesystem::path& path : {fifo, std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(path.string());
+        messages.shown.clear();
+        state.settings.set(Setting::DavisFile, path.string());
+        poll();
+        EXPECT_THAT(messages.shown,
+                    testing::ElementsAre(path.string() +
+                                         " is not a regular file, so it cannot be a download "
+                                         "file. No beacon is written."));
+        EXPECT_EQ(beacon(), "old\r\n");
+        EXPECT_TRUE(view.lastUpdate.empty());
+    }
 }
 
 } // namespace
