@@ -24,6 +24,8 @@ public:
 
 private:
     int byteAt(long long offset);
+    // The offset of the last CR or LF in [from, to), both inside the buffer; -1 when none.
+    long long lastLineEnd(long long from, long long to) const;
     // Moves m_end from the end of a line's text back over the line end before it.
     void skipLineEndBefore(long long& offset);
 

@@ -37,15 +37,19 @@ std::string_view wordAbove(const std::vector<LineWord>& top, std::size_t end) {
 
 void splitWords(std::string_view line, std::vector<LineWord>& words, std::size_t limit) {
     words.clear();
-    std::size_t i = 0;
-    while (i < line.size() && words.size() < limit) {
-        while (i < line.size() && isBlank(line[i]))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && !isBlank(line[i]))
-            ++i;
-        if (i > start)
-            words.push_back({line.substr(start, i - start), i});
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const char* p = begin;
+    while (words.size() < limit) {
+        while (p != end && isBlank(*p))
+            ++p;
+        if (p == end)
+            break;
+        const char* const start = p;
+        while (p != end && !isBlank(*p))
+            ++p;
+        words.push_back({std::string_view(start, static_cast<std::size_t>(p - start)),
+                         static_cast<std::size_t>(p - begin)});
     }
 }
 
