@@ -65,6 +65,12 @@ constexpr double inchesOfMillimetres(double millimetres) {
 constexpr double hundredthsOfInches(double inches) {
     return inches * 100;
 }
+// The download file poll's rule for the same: four hundredths of an inch for each millimetre,
+// as that poll has always written its rain (exactly it would be 3.937).
+inline constexpr double kRoughHundredthsPerMillimetre = 4.0;
+constexpr double roughHundredthsOfMillimetres(double millimetres) {
+    return kRoughHundredthsPerMillimetre * millimetres;
+}
 
 // What weather can be at all, on the ground anywhere: a reading outside these limits comes from
 // a wrong unit setting or a misread column, never from the sky.

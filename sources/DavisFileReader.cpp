@@ -319,7 +319,7 @@ void ReadDavisFile(PollContext& context, DavisFileNotices& notices) {
         double rainMillimetres = *scan.rainSum;
         if (settings.text(Setting::RainUnits) == "in")
             rainMillimetres = units::millimetresOfInches(rainMillimetres);
-        r.RAv = rainField(roundEven(4 * rainMillimetres, 0));
+        r.RAv = rainField(roundEven(units::roughHundredthsOfMillimetres(rainMillimetres), 0));
     } else {
         r.RAv = rainField(kUnknown);
     }
