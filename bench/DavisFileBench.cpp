@@ -126,7 +126,8 @@ fs::path generate(const std::string& name, long long lines) {
 
 State pollState(const fs::path& file, const char* rainReset = "06:00") {
     State state;
-    state.startDir = workDir();
+    // The beacon goes beside the file, so a child process that polls once leaves nothing behind.
+    state.startDir = file.parent_path();
     state.settings.set(Setting::DavisFile, file.string());
     state.settings.set(Setting::RainReset, rainReset);
     state.settings.set(Setting::WindUnits, "Knots");
