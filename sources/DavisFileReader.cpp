@@ -192,6 +192,34 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// The download file open for reading with its status, or no file and the message that says why.
+struct OpenedFile {
+    std::unique_ptr<std::FILE, FileCloser> file;
+    struct stat status {};
+    std::string refusal;
+};
+
+OpenedFile openDownloadFile(const std::string& path) {
+    OpenedFile opened;
+    // Opened without waiting, so a named pipe without a writer cannot hold up the window; only
+    // a regular file is read (a device such as /dev/zero would never end).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 || fstat(fd, &opened.status) != 0 || S_ISDIR(opened.status.st_mode)) {
+        opened.refusal = kNoDownloadFileMessage;
+    } else if (!S_ISREG(opened.status.st_mode)) {
+        opened.refusal =
+            path + " is not a regular file, so it cannot be a download file. No beacon is written.";
+    } else {
+        opened.file.reset(fdopen(fd, "rb"));
+        if (opened.file)
+            return opened;
+        opened.refusal = kNoDownloadFileMessage;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return opened;
+}
+
 } // namespace
 
 DavisScan scanDavisFile(std::FILE* file, std::string_view rainReset) {
@@ -253,29 +281,13 @@ void ReadDavisFile(PollContext& context, DavisFileNotices& notices) {
     if (settings.is(Setting::ManualOnly, 1) || davisFile.empty())
         return;
 
-    // Opened without waiting, so a named pipe without a writer cannot hold up the window; only
-    // a regular file is read (a device such as /dev/zero would never end).
-    const int fd = ::open(davisFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat status {};
-    if (fd < 0 || fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
-        context.messages.showMessage(std::string(kNoDownloadFileMessage));
+    OpenedFile opened = openDownloadFile(davisFile);
+    if (!opened.file) {
+        context.messages.showMessage(opened.refusal);
         return;
     }
-    if (!S_ISREG(status.st_mode)) {
-        ::close(fd);
-        context.messages.showMessage(davisFile +
-                                     " is not a regular file, so it cannot be a download file. "
-                                     "No beacon is written.");
-        return;
-    }
-    const std::unique_ptr<std::FILE, FileCloser> in(fdopen(fd, "rb"));
-    if (!in) {
-        ::close(fd);
-        context.messages.showMessage(std::string(kNoDownloadFileMessage));
-        return;
-    }
+    const struct stat& status = opened.status;
+    std::FILE* const in = opened.file.get();
     const DavisFileVersion version = versionOf(status);
 
     // A file the station software no longer writes holds old weather: sending it would make the
@@ -293,7 +305,7 @@ void ReadDavisFile(PollContext& context, DavisFileNotices& notices) {
 
     DavisScan scan;
     try {
-        scan = scanDavisFile(in.get(), settings.text(Setting::RainReset));
+        scan = scanDavisFile(in, settings.text(Setting::RainReset));
     } catch (const std::runtime_error&) {
         context.messages.showMessage(std::string(kNoDownloadFileMessage));
         return;
