@@ -1,6 +1,7 @@
 // Usage: davis_file_bench [benchmark options]
-// Runs the poll and the plain read of a generated year of records, then polls files of 10 MB and
-// 100 MB in fresh processes of its own and prints their peak resident memory.
+// Runs the poll and the plain read of a generated year of 5-minute records in the layout the
+// vendor software exports, then polls files of 10 MB and 100 MB in fresh processes of its own and
+// prints their peak resident memory. The files go to a temporary folder, removed at the end.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -31,52 +32,102 @@ const fs::path& workDir() {
     return dir;
 }
 
-// Puts the value right-aligned into columns first..last (counted from 1).
-void put(std::string& line, std::size_t first, std::size_t last, const std::string& value) {
-    const std::size_t width = last - first + 1;
-    line.replace(first - 1, width,
-                 std::string(width - std::min(width, value.size()), ' ') + value.substr(0, width));
-}
-
 std::string number(double value, int decimals) {
     char text[32];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
 
-// A download file of 5-minute records, as many as it takes to reach `lines` lines.
+// The columns of a station with the common sensors, as the vendor software exports them: the
+// words of the two header lines and each column's width.
+struct Column {
+    const char* top;
+    const char* bottom;
+    int width;
+};
+constexpr Column kColumns[] = {
+    {"", "Date", 8},      {"", "Time", 7},          {"Temp", "Out", 7},  {"Hi", "Temp", 7},
+    {"Low", "Temp", 7},   {"Out", "Hum", 6},        {"Dew", "Pt.", 7},   {"Wind", "Speed", 6},
+    {"Wind", "Dir", 6},   {"Wind", "Run", 7},       {"Hi", "Speed", 6},  {"Hi", "Dir", 6},
+    {"Wind", "Chill", 7}, {"Heat", "Index", 7},     {"THW", "Index", 7}, {"", "Bar", 8},
+    {"", "Rain", 6},      {"Rain", "Rate", 6},      {"Heat", "D-D", 8},  {"Cool", "D-D", 8},
+    {"In", "Temp", 7},    {"In", "Hum", 6},         {"In", "Dew", 7},    {"In", "Heat", 7},
+    {"In", "EMC", 7},     {"In Air", "Density", 8}, {"Wind", "Samp", 6}, {"Wind", "Tx", 5},
+    {"ISS", "Recept", 8}, {"Arc.", "Int.", 6}};
+
+void appendRight(std::string& line, const std::string& text, int width) {
+    line.append(static_cast<std::size_t>(std::max(0, width - static_cast<int>(text.size()))), ' ');
+    line += text;
+}
+
+// A download file of 5-minute records with 12-hour times, as many as it takes to reach `lines`
+// lines.
 fs::path generate(const std::string& name, long long lines) {
     const fs::path file = workDir() / name;
     std::ofstream out(file, std::ios::binary);
-    out << "                  Temp     Hi    Low   Out    Dew  Wind  Wind   Wind    Hi   Hi\r\n"
-        << "  Date    Time     Out   Temp   Temp   Hum    Pt. Speed   Dir    Run Speed  Dir\r\n";
+    std::string top;
+    std::string bottom;
+    for (const Column& c : kColumns) {
+        appendRight(top, c.top, c.width);
+        appendRight(bottom, c.bottom, c.width);
+    }
+    out << top << "\r\n" << bottom << "\r\n" << std::string(bottom.size(), '-') << "\r\n";
     static const char* const kDirections[] = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
                                               "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
-    for (long long i = 0; i < lines - 2; ++i) {
+    std::string line;
+    for (long long i = 0; i < lines - 3; ++i) {
         const int minute = static_cast<int>(i % 288) * 5;
-        std::string line(97, ' ');
+        const int hour12 = (minute / 60) % 12 == 0 ? 12 : (minute / 60) % 12;
         char date[16];
-        std::snprintf(date, sizeof date, "%02d/%02d/01", static_cast<int>(i / 8640 % 12 + 1),
+        std::snprintf(date, sizeof date, "%d/%02d/01", static_cast<int>(i / 8640 % 12 + 1),
                       static_cast<int>(i / 288 % 28 + 1));
-        line.replace(0, 8, date);
-        char time[8];
-        std::snprintf(time, sizeof time, "%2d:%02d", minute / 60, minute % 60);
-        put(line, 12, 16, time);
-        put(line, 24, 31, number(12.5 + static_cast<double>(i % 100) / 10, 1));
-        put(line, 55, 56, std::to_string(40 + i % 60));
-        put(line, 65, 69, number(static_cast<double>(i % 20), 1));
-        put(line, 72, 76, number(static_cast<double>(i % 30), 1));
-        put(line, 80, 82, kDirections[i % 16]);
-        put(line, 84, 89, number(static_cast<double>(i % 3) / 100, 2));
-        put(line, 90, 97, number(1013.2 - static_cast<double>(i % 50) / 10, 1));
-        out << line << "\r\n";
+        char time[16];
+        std::snprintf(time, sizeof time, "%d:%02d%c", hour12, minute % 60,
+                      minute < 720 ? 'a' : 'p');
+        const std::string temperature = number(12.5 + static_cast<double>(i % 100) / 10, 1);
+        const char* direction = kDirections[i % 16];
+        const std::string values[] = {date,
+                                      time,
+                                      temperature,
+                                      temperature,
+                                      temperature,
+                                      std::to_string(40 + i % 60),
+                                      "8.1",
+                                      number(static_cast<double>(i % 20), 1),
+                                      direction,
+                                      "0.42",
+                                      number(static_cast<double>(i % 30), 1),
+                                      direction,
+                                      temperature,
+                                      temperature,
+                                      temperature,
+                                      number(1013.2 - static_cast<double>(i % 50) / 10, 1),
+                                      number(static_cast<double>(i % 3) / 100, 2),
+                                      "0.0",
+                                      "0.031",
+                                      "0.000",
+                                      "21.4",
+                                      "38",
+                                      "6.3",
+                                      "20.1",
+                                      "7.12",
+                                      "1.1893",
+                                      "117",
+                                      "1",
+                                      "100.0",
+                                      "5"};
+        line.clear();
+        for (std::size_t k = 0; k < std::size(values); ++k)
+            appendRight(line, values[k], kColumns[k].width);
+        out << line << " \r\n";
     }
     return file;
 }
 
 State pollState(const fs::path& file, const char* rainReset = "06:00") {
     State state;
-    state.startDir = workDir();
+    // The beacon goes beside the file, so a child process that polls once leaves nothing behind.
+    state.startDir = file.parent_path();
     state.settings.set(Setting::DavisFile, file.string());
     state.settings.set(Setting::RainReset, rainReset);
     state.settings.set(Setting::WindUnits, "Knots");
@@ -109,7 +160,8 @@ void BM_Poll(benchmark::State& st) {
                          static_cast<int64_t>(fs::file_size(file)));
 }
 
-// The worst case: no record carries the reset time, so the rain sum takes every record.
+// The worst case: no record carries the reset time (an hour that does not exist), so the rain
+// sum reads every record of the year.
 void BM_PollWithoutResetRecord(benchmark::State& st) {
     const fs::path& file = yearFile();
     for (auto _ : st)

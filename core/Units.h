@@ -21,6 +21,8 @@ inline constexpr double kMetresPerKnotHour = 1853.0;
 inline constexpr double kSecondsPerHour = 3600.0;
 // Kilometres per hour in one mile per hour (the international mile).
 inline constexpr double kKmhPerMph = 1.609344;
+// Millimetres of mercury in one millibar.
+inline constexpr double kMmHgPerMillibar = 0.75;
 
 constexpr double knotsOfKmh(double kmh) {
     return kmh / kKmhPerKnot;
@@ -48,6 +50,9 @@ constexpr double fahrenheitOfCelsius(double celsius) {
 constexpr double millibarsOfInchesHg(double inches) {
     return inches * kMillimetresPerInch / kMmHgPerBar * 1000;
 }
+constexpr double millibarsOfMmHg(double millimetres) {
+    return millimetres / kMmHgPerMillibar;
+}
 constexpr double inchesHgOfMillibars(double millibars) {
     return millibars / 1000 * kMmHgPerBar / kMillimetresPerInch;
 }
@@ -65,6 +70,34 @@ constexpr double inchesOfMillimetres(double millimetres) {
 // The beacon's rain is in hundredths of an inch.
 constexpr double hundredthsOfInches(double inches) {
     return inches * 100;
+}
+// The download file poll's rule for the same: four hundredths of an inch for each millimetre,
+// as that poll has always written its rain (exactly it would be 3.937).
+inline constexpr double kRoughHundredthsPerMillimetre = 4.0;
+constexpr double roughHundredthsOfMillimetres(double millimetres) {
+    return kRoughHundredthsPerMillimetre * millimetres;
+}
+
+// What weather can be at all, on the ground anywhere: a reading outside these limits comes from
+// a wrong unit setting or a misread column, never from the sky.
+inline constexpr double kLowestCelsius = -80.0;
+inline constexpr double kHighestCelsius = 65.0;
+inline constexpr double kLowestMillibars = 850.0;
+inline constexpr double kHighestMillibars = 1100.0;
+inline constexpr double kHighestKnots = 200.0;
+inline constexpr double kHighestHumidity = 100.0;
+
+constexpr bool isPossibleCelsius(double celsius) {
+    return celsius >= kLowestCelsius && celsius <= kHighestCelsius;
+}
+constexpr bool isPossibleMillibars(double millibars) {
+    return millibars >= kLowestMillibars && millibars <= kHighestMillibars;
+}
+constexpr bool isPossibleKnots(double knots) {
+    return knots >= 0 && knots <= kHighestKnots;
+}
+constexpr bool isPossibleHumidity(double percent) {
+    return percent >= 0 && percent <= kHighestHumidity;
 }
 
 } // namespace ventrex::units

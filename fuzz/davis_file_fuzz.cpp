@@ -1,5 +1,6 @@
-// Polls a download file made of the fuzzer's bytes and checks that the beacon it writes keeps
-// every field at its width.
+// Polls a download file made of the fuzzer's bytes (the seeds are exports in the header-driven
+// layout and in the old fixed columns) and checks that the beacon it writes keeps every field
+// at its width and never carries what cannot be weather.
 #include <unistd.h>
 
 #include <cstdint>
@@ -57,6 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto line = state.beaconText.substr(state.beaconText.find("\r\n") + 2);
         if (line.size() != 49)
             std::abort(); // a field lost its width
+        const MainReading& r = state.reading;
+        const auto outside = [](const std::string& box, double low, double high) {
+            if (box.find_first_not_of('.') == std::string::npos)
+                return false; // unknown
+            const double v = std::strtod(box.c_str(), nullptr);
+            return v < low || v > high;
+        };
+        // -80..65 C, 850..1100 mb, 200 knots: the unit settings of the file are known ones.
+        if (outside(r.OTt, -112, 149) || outside(r.BRt, 8500, 11000) || outside(r.WSt, 0, 200) ||
+            outside(r.WGt, 0, 200))
+            std::abort(); // a beacon of what cannot be weather
     }
     return 0;
 }

@@ -1,14 +1,11 @@
 #include "sources/BackwardLineReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace ventrex {
 namespace {
-
-bool isLineEnd(int c) {
-    return c == '\r' || c == '\n';
-}
 
 long long fileSize(std::FILE* file) {
     if (std::fseek(file, 0, SEEK_END) != 0)
@@ -65,6 +62,19 @@ void BackwardLineReader::skipLineEndBefore(long long& offset) {
     }
 }
 
+long long BackwardLineReader::lastLineEnd(long long from, long long to) const {
+    // Two backward searches that each stop at their own hit: far quicker on long files than a
+    // test of every byte, and CR-only files still split.
+    const char* const window = m_buffer.data() + (from - m_bufferStart);
+    const auto size = static_cast<std::size_t>(to - from);
+    const auto* const lf = static_cast<const char*>(memrchr(window, '\n', size));
+    const auto* const cr = static_cast<const char*>(memrchr(window, '\r', size));
+    const char* last = lf ? lf : cr;
+    if (lf && cr)
+        last = std::max(lf, cr);
+    return last ? from + (last - window) : -1;
+}
+
 bool BackwardLineReader::previousLine(std::string& line) {
     if (m_end < 0)
         return false;
@@ -72,12 +82,13 @@ bool BackwardLineReader::previousLine(std::string& line) {
     long long start = m_end;
     while (start > m_first) {
         byteAt(start - 1); // brings start - 1 into the window
-        const char* window = m_buffer.data();
         const long long low = std::max(m_first, m_bufferStart);
-        while (start > low && !isLineEnd(window[start - 1 - m_bufferStart]))
-            --start;
-        if (start > low)
+        const long long found = lastLineEnd(low, start);
+        if (found >= 0) {
+            start = found + 1;
             break; // start - 1 is a line end
+        }
+        start = low;
         if (start == m_first)
             break;
     }
@@ -102,9 +113,10 @@ bool BackwardLineReader::previousLine(std::string& line) {
     return true;
 }
 
-std::optional<long long> thirdLineOffset(std::FILE* file, std::size_t bufferSize) {
+FileHead readFileHead(std::FILE* file, std::size_t width, std::size_t bufferSize) {
     if (std::fseek(file, 0, SEEK_SET) != 0)
         throw std::runtime_error("cannot seek");
+    FileHead head;
     std::vector<char> buffer(bufferSize);
     long long offset = 0;
     int lineEnds = 0;
@@ -118,21 +130,31 @@ std::optional<long long> thirdLineOffset(std::FILE* file, std::size_t bufferSize
                 if (c == '\n')
                     continue;
             }
-            if (lineEnds == 2)
-                return offset; // a third line starts here
+            if (lineEnds == 2) {
+                head.thirdLine = offset; // a third line starts here
+                return head;
+            }
             if (c == '\n') {
                 ++lineEnds;
             } else if (c == '\r') {
                 ++lineEnds;
                 afterCR = true;
+            } else {
+                std::string& line = lineEnds == 0 ? head.first : head.second;
+                if (line.size() < width)
+                    line += c;
             }
         }
         if (got < buffer.size()) {
             if (std::ferror(file))
                 throw std::runtime_error("cannot read");
-            return std::nullopt;
+            return head;
         }
     }
+}
+
+std::optional<long long> thirdLineOffset(std::FILE* file, std::size_t bufferSize) {
+    return readFileHead(file, 0, bufferSize).thirdLine;
 }
 
 } // namespace ventrex

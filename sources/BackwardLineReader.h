@@ -24,6 +24,8 @@ public:
 
 private:
     int byteAt(long long offset);
+    // The offset of the last CR or LF in [from, to), both inside the buffer; -1 when none.
+    long long lastLineEnd(long long from, long long to) const;
     // Moves m_end from the end of a line's text back over the line end before it.
     void skipLineEndBefore(long long& offset);
 
@@ -35,6 +37,17 @@ private:
     long long m_bufferStart = 0;
     long long m_bufferSize = 0;
 };
+
+// The start of a file: the start of its first two lines (up to `width` characters each) and where
+// its third line starts, nullopt when it has fewer than three lines.
+struct FileHead {
+    std::string first;
+    std::string second;
+    std::optional<long long> thirdLine;
+};
+
+// Reads forward through a fixed buffer. Throws std::runtime_error on a read error.
+FileHead readFileHead(std::FILE* file, std::size_t width, std::size_t bufferSize = 64 * 1024);
 
 // Where the third line of the file starts, or nullopt when the file has fewer than three lines.
 // Reads forward through a fixed buffer. Throws std::runtime_error on a read error.

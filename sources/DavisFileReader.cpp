@@ -1,47 +1,41 @@
 #include "sources/DavisFileReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 
 #include "core/Beacon.h"
 #include "core/BeaconFields.h"
+#include "core/Units.h"
 #include "core/ValueText.h"
 #include "sources/BackwardLineReader.h"
 
 namespace ventrex {
 namespace {
 
-// The rightmost column any field of a record reaches (the barometer ends at column 97).
-constexpr std::size_t kRecordWidth = 97;
+// How much of each line is kept: far more than any export's widest header (all sensors make
+// about 270 characters), and a fixed bound however long a damaged line is.
+constexpr std::size_t kLineWidth = 1024;
 
-std::string_view columns(std::string_view line, std::size_t first, std::size_t last) {
-    if (first - 1 >= line.size())
-        return {};
-    return line.substr(first - 1, last - first + 1);
-}
-
-// The record's time (columns 12-16) equals the reset time; an hour below 10 may show a blank in
-// place of its leading zero, which counts as "0".
-bool stampedAt(std::string_view line, std::string_view resetTime) {
-    const std::string_view time = columns(line, 12, 16);
-    if (time.empty() || time.front() != ' ')
-        return time == resetTime;
-    const std::string_view tail = time.substr(time.size() > 4 ? time.size() - 4 : 0);
-    return resetTime.size() == tail.size() + 1 && resetTime.front() == '0' &&
-           resetTime.substr(1) == tail;
+// The row of dashes under the header, and blank lines (a copy often ends with one).
+bool holdsNoRecord(std::string_view line) {
+    return line.find_first_not_of(" \t-") == std::string_view::npos;
 }
 
 double windToKnots(double x, const std::string& units) {
     if (units == "m/s")
-        return x * 3600 / 1853;
+        return units::knotsOfMetresPerSecond(x);
     if (units == "km/hr")
-        return x / 1.853;
+        return units::knotsOfKmh(x);
     if (units == "mph")
-        return x * 0.868976;
+        return units::knotsOfMph(x);
     return x; // "Knots" and anything unknown
 }
 
@@ -54,111 +48,299 @@ std::string pressureDigits(double millibars) {
     return s.substr(0, comma) + s.substr(comma + 1, 1);
 }
 
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+
+std::string oneDecimal(double value) {
+    return localeText(roundEven(value, 1), '.');
+}
+
+// The beacon values of the last record in the beacon's units, or the message that refuses them
+// because they cannot be weather: a wrong unit setting or a misread layout, never the sky.
+struct Converted {
+    double fahrenheit = kUnknown;
+    double millibars = kUnknown;
+    double speed = kUnknown;
+    double gust = kUnknown;
+    double humidity = kUnknown;
+    std::string refusal;
+};
+
+class Converter {
+public:
+    Converter(const Settings& settings, const std::string& file)
+        : m_settings(settings), m_file(file) {}
+
+    Converted convert(const DownloadValues& v) {
+        Converted c;
+        if (v.temperature)
+            c.fahrenheit = fahrenheit(*v.temperature);
+        if (v.barometer)
+            c.millibars = millibars(*v.barometer);
+        if (v.speed)
+            c.speed = knots("Wind Speed", *v.speed);
+        if (v.gust)
+            c.gust = knots("Hi Speed", *v.gust);
+        if (v.humidity) {
+            c.humidity = *v.humidity;
+            if (!units::isPossibleHumidity(c.humidity) && m_refusal.empty())
+                m_refusal = m_file + ": Out Hum \"" + localeText(*v.humidity, '.') +
+                            "\" in the last record is not a humidity in percent; check that "
+                            "the file is the station's download export. No beacon is written.";
+        }
+        c.refusal = m_refusal;
+        return c;
+    }
+
+private:
+    double fahrenheit(double t) {
+        const std::string unit = m_settings.text(Setting::TempUnits);
+        double celsius = t;
+        double f = 0; // an unknown unit has always given 0 degrees
+        if (unit == "Celsius") {
+            f = units::fahrenheitOfCelsius(t);
+        } else if (unit == "Fahrenheit") {
+            f = t;
+            celsius = units::celsiusOfFahrenheit(t);
+        }
+        if ((unit == "Celsius" || unit == "Fahrenheit") && !units::isPossibleCelsius(celsius))
+            refuse("Temp Out", t,
+                   oneDecimal(celsius) + " \xC2\xB0"
+                                         "C",
+                   "an outside temperature", Setting::TempUnits, "TempUnits");
+        return roundEven(f, 0);
+    }
+
+    double millibars(double b) {
+        const std::string unit = m_settings.text(Setting::BaroUnits);
+        double mb = b;
+        if (unit == "in")
+            mb = roundEven(units::millibarsOfInchesHg(b), 1);
+        else if (unit == "mm")
+            mb = units::millibarsOfMmHg(b);
+        if (!units::isPossibleMillibars(mb))
+            refuse("Bar", b, oneDecimal(mb) + " mb", "an air pressure", Setting::BaroUnits,
+                   "BaroUnits");
+        return mb;
+    }
+
+    double knots(const char* field, double x) {
+        const double k = windToKnots(x, m_settings.text(Setting::WindUnits));
+        if (!units::isPossibleKnots(k))
+            refuse(field, x, oneDecimal(k) + " knots", "a wind speed", Setting::WindUnits,
+                   "WindUnits");
+        return roundEven(k, 0);
+    }
+
+    // The first implausible value makes the message; one message per refusal.
+    void refuse(const std::string& field, double read, const std::string& converted,
+                const std::string& what, Setting setting, const std::string& settingName) {
+        if (!m_refusal.empty())
+            return;
+        m_refusal = m_file + ": " + field + " \"" + localeText(read, '.') +
+                    "\" in the last record gives " + converted + ", which cannot be " + what +
+                    "; check " + settingName + " (now \"" + m_settings.text(setting) +
+                    "\"). No beacon is written.";
+    }
+
+    const Settings& m_settings;
+    const std::string& m_file;
+    std::string m_refusal;
+};
+
+std::string faultMessage(const std::string& file, const DavisScan& scan) {
+    const RecordFault& f = *scan.fault;
+    const std::string where =
+        scan.faultInLastRecord ? "the last record" : "a record since the rain reset time";
+    std::string what = f.field.empty()
+                           ? where + " " + f.problem
+                           : f.field + " \"" + f.text + "\" in " + where + " " + f.problem;
+    return file + ": " + what + "; the file's columns are not ones Ventrex can read. No beacon " +
+           "is written.";
+}
+
+DavisFileVersion versionOf(const struct stat& s) {
+    return {static_cast<unsigned long long>(s.st_dev), static_cast<unsigned long long>(s.st_ino),
+            static_cast<long long>(s.st_size), static_cast<long long>(s.st_mtim.tv_sec),
+            static_cast<long long>(s.st_mtim.tv_nsec)};
+}
+
+std::string ageText(long long seconds) {
+    const long long minutes = seconds / 60;
+    if (minutes >= 48 * 60)
+        return std::to_string(minutes / (24 * 60)) + " days";
+    return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+}
+
+// Seconds since the file was written by the program's clock; negative for a future time.
+long long ageSeconds(const struct stat& s, const Clock& clock) {
+    std::tm now = clock.now();
+    now.tm_isdst = -1;
+    return static_cast<long long>(std::difftime(std::mktime(&now), s.st_mtim.tv_sec));
+}
+
+// Shows the refusal unless the same words were shown for this very version of the file.
+void showRefusal(Messages& messages, DavisFileNotices& notices, const DavisFileVersion& version,
+                 const std::string& text) {
+    if (notices.refusalVersion == version && notices.refusalShown == text)
+        return;
+    notices.refusalVersion = version;
+    notices.refusalShown = text;
+    messages.showMessage(text);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The download file open for reading with its status, or no file and the message that says why.
+struct OpenedFile {
+    std::unique_ptr<std::FILE, FileCloser> file;
+    struct stat status {};
+    std::string refusal;
+};
+
+OpenedFile openDownloadFile(const std::string& path) {
+    OpenedFile opened;
+    // Opened without waiting, so a named pipe without a writer cannot hold up the window; only
+    // a regular file is read (a device such as /dev/zero would never end).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 || fstat(fd, &opened.status) != 0 || S_ISDIR(opened.status.st_mode)) {
+        opened.refusal = kNoDownloadFileMessage;
+    } else if (!S_ISREG(opened.status.st_mode)) {
+        opened.refusal =
+            path + " is not a regular file, so it cannot be a download file. No beacon is written.";
+    } else {
+        opened.file.reset(fdopen(fd, "rb"));
+        if (opened.file)
+            return opened;
+        opened.refusal = kNoDownloadFileMessage;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return opened;
+}
+
 } // namespace
 
-std::optional<DavisScan> scanDavisFile(const std::filesystem::path& file,
-                                       std::string_view rainReset) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"),
-                                                       &std::fclose);
-    if (!in)
-        return std::nullopt;
-    try {
-        DavisScan scan;
-        const auto firstRecord = thirdLineOffset(in.get());
-        if (!firstRecord)
-            return scan;
-        // The rain sum needs only the records from the last one stamped with the reset time on,
-        // so the file is read from its end back to that record (or to the first record).
-        // Each rain is added as an exact decimal (in millionths), so the sum does not depend on
-        // the order of the additions.
-        constexpr double kUnits = 1e6;
-        constexpr long long kLimit = 100'000'000'000'000'000LL; // far beyond any rain field
-        long long units = 0;
-        BackwardLineReader reader(in.get(), *firstRecord, kRecordWidth);
-        std::string line;
-        line.reserve(kRecordWidth);
-        while (reader.previousLine(line)) {
-            if (!scan.hasRecords) {
-                scan.hasRecords = true;
-                scan.lastLine = line;
-            }
-            units += std::llround(prefixNumber(columns(line, 84, 89)) * kUnits);
-            units = std::clamp(units, -kLimit, kLimit);
-            if (stampedAt(line, rainReset))
-                break;
-        }
-        scan.rainSum = static_cast<double>(units) / kUnits;
+DavisScan scanDavisFile(std::FILE* file, std::string_view rainReset) {
+    DavisScan scan;
+    const FileHead head = readFileHead(file, kLineWidth);
+    if (!head.thirdLine)
         return scan;
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
+    DownloadRecordReader records(downloadColumns(head.first, head.second));
+    const std::optional<int> resetMinutes = minutesOfDay(rainReset);
+    // The rain sum needs only the records from the last one stamped with the reset time on,
+    // so the file is read from its end back to that record (or to the first record).
+    // Each rain is added as an exact decimal (in millionths), so the sum does not depend on
+    // the order of the additions.
+    constexpr double kUnits = 1e6;
+    constexpr long long kLimit = 100'000'000'000'000'000LL; // far beyond any rain field
+    long long units = 0;
+    bool rainKnown = true;
+    bool byHeader = false;
+    BackwardLineReader lines(file, *head.thirdLine, kLineWidth);
+    std::string line;
+    line.reserve(kLineWidth);
+    DownloadValues values;
+    while (lines.previousLine(line)) {
+        if (holdsNoRecord(line))
+            continue;
+        if (!scan.hasRecords) {
+            scan.hasRecords = true;
+            if ((scan.fault = records.read(line, scan.last))) {
+                scan.faultInLastRecord = true;
+                return scan;
+            }
+            // The last record's layout is the file's: a file in the header's layout must give
+            // every record the rain sum takes in that layout.
+            byHeader = records.fitsHeader(line);
+            values = scan.last;
+        } else if (byHeader) {
+            if ((scan.fault = records.readTimeAndRain(line, values)))
+                return scan;
+        } else {
+            DownloadRecordReader::readFixedTimeAndRain(line, values);
+        }
+        if (values.rain)
+            units += std::llround(*values.rain * kUnits);
+        else
+            rainKnown = false;
+        units = std::clamp(units, -kLimit, kLimit);
+        if (resetMinutes && values.minutes == *resetMinutes)
+            break;
     }
+    if (rainKnown)
+        scan.rainSum = static_cast<double>(units) / kUnits;
+    return scan;
 }
 
-std::optional<int> compassDegrees(std::string_view letters) {
-    static constexpr std::array<std::string_view, 16> kCompass = {
-        "  n", "nne", " ne", "ene", "  e", "ese", " se", "sse",
-        "  s", "ssw", " sw", "wsw", "  w", "wnw", " nw", "nnw"};
-    for (std::size_t k = 0; k < kCompass.size(); ++k)
-        if (kCompass[k] == letters)
-            return static_cast<int>(static_cast<double>(k) * 22.5);
-    return std::nullopt;
-}
-
-bool readDavisRecord(PollContext& context) {
+bool readDavisRecord(PollContext& context, DavisFileNotices& notices) {
     State& state = context.state;
     const Settings& settings = state.settings;
     const std::string davisFile = settings.text(Setting::DavisFile);
     if (settings.is(Setting::ManualOnly, 1) || davisFile.empty())
         return false;
 
-    const auto scan = scanDavisFile(davisFile, settings.text(Setting::RainReset));
-    if (!scan) {
+    OpenedFile opened = openDownloadFile(davisFile);
+    if (!opened.file) {
+        context.messages.showMessage(opened.refusal);
+        return false;
+    }
+    const struct stat& status = opened.status;
+    std::FILE* const in = opened.file.get();
+    const DavisFileVersion version = versionOf(status);
+
+    // A file the station software no longer writes holds old weather: sending it would make the
+    // beacon file's own time claim it is current.
+    const long long age = ageSeconds(status, context.clock);
+    if (age > kStaleDownloadSeconds) {
+        if (notices.staleShown != version) {
+            notices.staleShown = version;
+            context.messages.showMessage(davisFile + " has not changed for " + ageText(age) +
+                                         "; its weather is too old to send. No beacon is written "
+                                         "until the station software writes it again.");
+        }
+        return false;
+    }
+
+    DavisScan scan;
+    try {
+        scan = scanDavisFile(in, settings.text(Setting::RainReset));
+    } catch (const std::runtime_error&) {
         context.messages.showMessage(std::string(kNoDownloadFileMessage));
         return false;
     }
     // Header lines alone hold no weather: keep the boxes and the last beacon.
-    if (!scan->hasRecords) {
+    if (!scan.hasRecords) {
         context.messages.showMessage("No records in " + davisFile);
         return false;
     }
-
-    double rainMillimetres = scan->rainSum;
-    if (settings.text(Setting::RainUnits) == "in")
-        rainMillimetres *= 25.4;
-
-    const std::string_view last = scan->lastLine;
-    const std::string tempUnits = settings.text(Setting::TempUnits);
-    const double temperature = prefixNumber(columns(last, 24, 31));
-    std::string temperatureText = "000";
-    if (tempUnits == "Celsius")
-        temperatureText = temperatureField(roundEven(temperature * 9 / 5 + 32, 0));
-    else if (tempUnits == "Fahrenheit")
-        temperatureText = temperatureField(roundEven(temperature, 0));
-
-    const std::string baroUnits = settings.text(Setting::BaroUnits);
-    double barometer = prefixNumber(columns(last, 90, 97));
-    if (baroUnits == "in")
-        barometer = roundEven(25.4 * barometer / 750 * 1000, 1);
-    else if (baroUnits == "mm")
-        barometer = barometer / 0.75;
-
-    const std::string windUnits = settings.text(Setting::WindUnits);
-    const double speed = roundEven(windToKnots(prefixNumber(columns(last, 65, 69)), windUnits), 0);
-    const double gust = roundEven(windToKnots(prefixNumber(columns(last, 72, 76)), windUnits), 0);
-
-    std::string letters(columns(last, 80, 82));
-    std::transform(letters.begin(), letters.end(), letters.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const auto degrees = compassDegrees(letters);
+    if (scan.fault) {
+        showRefusal(context.messages, notices, version, faultMessage(davisFile, scan));
+        return false;
+    }
+    const DownloadValues& last = scan.last;
+    const Converted values = Converter(settings, davisFile).convert(last);
+    if (!values.refusal.empty()) {
+        showRefusal(context.messages, notices, version, values.refusal);
+        return false;
+    }
 
     MainReading& r = state.reading;
-    r.RAv = rainField(roundEven(4 * rainMillimetres, 0));
-    r.OTt = temperatureText;
-    r.BRt = pressureField(pressureDigits(barometer));
-    r.WSt = speedField(speed);
-    r.WGt = speedField(gust);
-    r.WDt = degrees ? directionField(*degrees) : std::string(kUnknownDirection);
-    r.OHt = humidityFieldOfText(columns(last, 55, 56));
+    if (scan.rainSum) {
+        double rainMillimetres = *scan.rainSum;
+        if (settings.text(Setting::RainUnits) == "in")
+            rainMillimetres = units::millimetresOfInches(rainMillimetres);
+        r.RAv = rainField(roundEven(units::roughHundredthsOfMillimetres(rainMillimetres), 0));
+    } else {
+        r.RAv = rainField(kUnknown);
+    }
+    r.OTt = temperatureField(values.fahrenheit);
+    r.BRt = last.barometer ? pressureField(pressureDigits(values.millibars)) : ".....";
+    r.WSt = speedField(values.speed);
+    r.WGt = speedField(values.gust);
+    r.WDt = last.direction ? directionField(*last.direction) : std::string(kUnknownDirection);
+    r.OHt = humidityField(values.humidity);
     context.view.showReading();
     return true;
 }

@@ -41,7 +41,7 @@ Poller::Poller(PollContext context, ScheduleView& schedule, StationLibraryLoader
       m_ultimeter(ultimeter) {}
 
 void Poller::ReadDavisFile() {
-    if (readDavisRecord(m_context))
+    if (readDavisRecord(m_context, m_davisNotices))
         endPoll();
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/Settings.h"
+#include "sources/DavisFileNotices.h"
 #include "sources/PollContext.h"
 #include "sources/PollSources.h"
 #include "sources/RawReading.h"
@@ -64,6 +65,8 @@ private:
     StationLibraryLoader& m_loader;
     LibraryNotice& m_notice;
     UltimeterLink& m_ultimeter;
+    // What the download-file poll has already said about the file, so it is not said again.
+    DavisFileNotices m_davisNotices;
 };
 
 } // namespace ventrex

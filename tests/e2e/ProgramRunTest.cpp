@@ -165,8 +165,17 @@ protected:
 
     std::string log() const { return readAll(dir / "ventrex.log"); }
 
+    // A copy of the stored download file, written now as the station software would keep
+    // writing it: the program sends no weather from a file older than two hours.
+    fs::path freshDownload() const {
+        const fs::path copy = dir / "download.txt";
+        fs::copy_file(fs::path(VENTREX_TEST_DATA) / "e2e/download.txt", copy,
+                      fs::copy_options::overwrite_existing);
+        return copy;
+    }
+
     test::TempDir dir;
-    fs::path download = fs::path(VENTREX_TEST_DATA) / "e2e/download.txt";
+    fs::path download = freshDownload();
 };
 
 TEST_F(ProgramRun, AutoStartWithADownloadFileWritesTheBeaconAtStartUp) {

@@ -51,6 +51,9 @@ main_window_shown() {
 }
 
 mkdir -p "$work/cfg/ventrex"
+# A fresh copy: the program sends no weather from a download file older than two hours.
+cp "$download" "$work/download.txt"
+download=$work/download.txt
 printf '[Properties]\n4=0\n5=%s\n18=1\n' "$download" >"$work/cfg/ventrex/settings.ini"
 (cd "$work" && XDG_CONFIG_HOME="$work/cfg" XDG_RUNTIME_DIR="$work" exec "$ventrex") \
     >"$work/ventrex.log" 2>&1 &

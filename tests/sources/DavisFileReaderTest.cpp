@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <random>
 
@@ -92,20 +94,40 @@ protected:
         const auto w = test::decodeAprs(weatherLine());
         SCOPED_TRACE(weatherLine() + " decoded as " + w.raw);
         const auto number = [](const std::string& box) { return std::stod(box); };
-        if (m.WDt == "...")
+        // A box of dots is a value the file did not have: the decoder must find none.
+        const auto unknown = [](const std::string& box) {
+            return box.find_first_not_of('.') == std::string::npos;
+        };
+        // The decoder reads the direction only together with a speed.
+        if (unknown(m.WDt) || unknown(m.WSt))
             EXPECT_FALSE(w.direction.has_value());
         else
             EXPECT_EQ(w.direction, number(m.WDt));
-        EXPECT_NEAR(w.windMph.value_or(-1), number(m.WSt) * test::kMphPerKnot, 0.06);
-        EXPECT_EQ(w.gustMph, number(m.WGt));
-        EXPECT_EQ(w.temperatureF, number(m.OTt));
-        EXPECT_NEAR(w.rainSinceMidnightIn.value_or(-1), number(m.RAv) / 100, 1e-9);
+        if (unknown(m.WSt))
+            EXPECT_FALSE(w.windMph.has_value());
+        else
+            EXPECT_NEAR(w.windMph.value_or(-1), number(m.WSt) * test::kMphPerKnot, 0.06);
+        if (unknown(m.WGt))
+            EXPECT_FALSE(w.gustMph.has_value());
+        else
+            EXPECT_EQ(w.gustMph, number(m.WGt));
+        if (unknown(m.OTt))
+            EXPECT_FALSE(w.temperatureF.has_value());
+        else
+            EXPECT_EQ(w.temperatureF, number(m.OTt));
+        if (unknown(m.RAv))
+            EXPECT_FALSE(w.rainSinceMidnightIn.has_value());
+        else
+            EXPECT_NEAR(w.rainSinceMidnightIn.value_or(-1), number(m.RAv) / 100, 1e-9);
         if (m.OHt == "..")
             EXPECT_FALSE(w.humidity.has_value());
         else
             EXPECT_EQ(w.humidity, m.OHt == "00" ? 100 : number(m.OHt));
-        EXPECT_NEAR(w.barometerInHg.value_or(-1), test::tenthsMbToInHg(number(m.BRt)),
-                    test::kInHgTolerance);
+        if (unknown(m.BRt))
+            EXPECT_FALSE(w.barometerInHg.has_value());
+        else
+            EXPECT_NEAR(w.barometerInHg.value_or(-1), test::tenthsMbToInHg(number(m.BRt)),
+                        test::kInHgTolerance);
     }
     void pollFile(const std::string& contents) {
         test::writeFile(dir / "download.txt", contents);
@@ -359,14 +381,345 @@ TEST_F(DavisFilePoll, StrangeFilesNeverBreakThePoll) {
     std::string longLines = downloadFile({Record{}});
     longLines += std::string(2'000'000, '7') + "\r\n" + Record{}.line() + std::string(500000, ' ');
 
-    for (const std::string& contents : {binary, longLines}) {
-        messages.shown.clear();
-        pollFile(contents);
-        EXPECT_TRUE(messages.shown.empty());
-        const std::string line = weatherLine();
-        EXPECT_EQ(line.size(), 49u) << line; // every field keeps its width
-    }
+    // Random bytes are no record: the poll refuses them and the old beacon stays.
+    test::writeFile(dir / "wxaprs.txt", "old\r\n");
+    pollFile(binary);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_THAT(messages.shown[0], testing::StartsWith((dir / "download.txt").string() + ": "));
+    EXPECT_EQ(beacon(), "old\r\n");
+
+    messages.shown.clear();
+    pollFile(longLines);
+    EXPECT_TRUE(messages.shown.empty());
+    const std::string line = weatherLine();
+    EXPECT_EQ(line.size(), 49u) << line; // every field keeps its width
     EXPECT_EQ(state.reading.OTt, "071");
+}
+
+// The exports of the vendor software, read by their header whatever columns the station's
+// sensors add: each fixture is a made-up station in that layout (see tests/data/davisfile).
+class DownloadExport : public DavisFilePoll {
+protected:
+    static std::string fixture(const std::string& name) {
+        return test::readFile(std::filesystem::path(VENTREX_TEST_DATA) / "davisfile" / name);
+    }
+    void units(const char* wind, const char* rain, const char* temperature, const char* baro) {
+        auto& s = state.settings;
+        s.set(Setting::WindUnits, wind);
+        s.set(Setting::RainUnits, rain);
+        s.set(Setting::TempUnits, temperature);
+        s.set(Setting::BaroUnits, baro);
+    }
+    // The text with the value of one field of the given line (counted from the end, 1 being the
+    // last line) replaced, keeping the field's right end; a longer value takes blanks before it.
+    static std::string withField(const std::string& text, std::size_t field, std::string value,
+                                 std::size_t lineFromEnd = 1) {
+        std::size_t end = text.find_last_not_of("\r\n") + 1;
+        for (std::size_t k = 1; k < lineFromEnd; ++k)
+            end = text.find_last_of('\n', end - 1);
+        end = text.find_last_not_of("\r\n", end - 1) + 1;
+        const std::size_t start = text.find_last_of('\n', end - 1) + 1;
+        std::string line = text.substr(start, end - start);
+        std::size_t i = 0;
+        for (std::size_t k = 0;; ++k) {
+            const std::size_t first = line.find_first_not_of(' ', i);
+            const std::size_t last = line.find(' ', first);
+            if (k == field) {
+                const std::size_t width = last - first;
+                if (value.size() < width)
+                    value.insert(0, width - value.size(), ' ');
+                EXPECT_LT(value.size(), last) << "no blank would be left before the field";
+                line.replace(last - value.size(), value.size(), value);
+                break;
+            }
+            i = last;
+        }
+        return text.substr(0, start) + line + text.substr(end);
+    }
+    std::string weatherLineOrNone() const {
+        return std::filesystem::exists(dir / "wxaprs.txt") ? weatherLine() : "";
+    }
+};
+
+// Field numbers (from 0) of the needed columns in the US fixture's records.
+constexpr std::size_t kUsTime = 1;
+constexpr std::size_t kUsTemperature = 2;
+constexpr std::size_t kUsHumidity = 5;
+constexpr std::size_t kUsSpeed = 7;
+constexpr std::size_t kUsDirection = 8;
+constexpr std::size_t kUsGust = 10;
+constexpr std::size_t kUsBarometer = 15;
+constexpr std::size_t kUsRain = 16;
+
+TEST_F(DownloadExport, EverySensorSetIsReadByItsHeader) {
+    const struct {
+        const char* file;
+        const char* units[4]; // wind, rain, temperature, barometer
+        const char* weatherLine;
+    } cases[] = {
+        // 55.4 F, 81 %, 3 and 8 mph from S, 29.920 inHg; rain from the 6:00a record on, the
+        // 6:00p record after it does not restart it: 0.01 + 0.02 + 0.05 + 0.00 in.
+        {"us-12h-crlf.txt",
+         {"mph", "in", "Fahrenheit", "in"},
+         "180/003g007t055r000p000P008h81b10133/Ventrex-2.71"},
+        // 17.6 C, 58 %, 11.3 and 24.1 km/h from E, 29.95 inHg; 0.4 + 0.2 mm since 6:00.
+        {"solar-uv-metric-inhg-lf.txt",
+         {"km/hr", "mm", "Celsius", "in"},
+         "090/006g013t064r000p000P002h58b10143/Ventrex-2.71"},
+        // -12.9 C, 83 %, 3.0 and 8.4 m/s from NNW, 1021.9 hPa; 0.0 + 0.2 mm since 6:00.
+        {"extra-sensors-crlf.txt",
+         {"m/s", "mm", "Celsius", "hPa"},
+         "337/006g016t009r000p000P001h83b10219/Ventrex-2.71"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        messages.shown.clear();
+        units(c.units[0], c.units[1], c.units[2], c.units[3]);
+        pollFile(fixture(c.file));
+        EXPECT_TRUE(messages.shown.empty()) << testing::PrintToString(messages.shown);
+        EXPECT_EQ(weatherLineOrNone(), c.weatherLine);
+    }
+}
+
+TEST_F(DownloadExport, LineEndsOfTheCopyDoNotMatter) {
+    units("mph", "in", "Fahrenheit", "in");
+    std::string lf = fixture("us-12h-crlf.txt");
+    for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;)
+        lf.erase(at, 1);
+    for (const std::string& text : {fixture("us-12h-crlf.txt"), lf, lf + "\n"}) {
+        pollFile(text);
+        EXPECT_EQ(weatherLine(), "180/003g007t055r000p000P008h81b10133/Ventrex-2.71");
+    }
+}
+
+TEST_F(DownloadExport, TwelveHourTimesMatchTheRainReset) {
+    units("mph", "in", "Fahrenheit", "in");
+    const struct {
+        const char* rainReset;
+        const char* rain;
+    } cases[] = {
+        {"06:00", "P008"}, // 6:00a, not the later 6:00p
+        {"18:00", "P005"}, // 6:00p and 11:30p
+        {"12:00", "P007"}, // 12:00p is noon
+        {"00:00", "P022"}, // no 12:00a record: every record counts
+        {"23:30", "P000"}, // 11:30p
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rainReset);
+        state.settings.set(Setting::RainReset, c.rainReset);
+        pollFile(fixture("us-12h-crlf.txt"));
+        EXPECT_THAT(weatherLine(), testing::HasSubstr(c.rain));
+    }
+}
+
+TEST_F(DownloadExport, DashesMakeThatFieldUnknown) {
+    units("mph", "in", "Fahrenheit", "in");
+    const struct {
+        std::size_t field;
+        const char* weatherLine;
+    } cases[] = {
+        {kUsTemperature, "180/003g007t...r000p000P008h81b10133/Ventrex-2.71"},
+        {kUsHumidity, "180/003g007t055r000p000P008h..b10133/Ventrex-2.71"},
+        {kUsSpeed, "180/...g007t055r000p000P008h81b10133/Ventrex-2.71"},
+        {kUsDirection, ".../003g007t055r000p000P008h81b10133/Ventrex-2.71"},
+        {kUsGust, "180/003g...t055r000p000P008h81b10133/Ventrex-2.71"},
+        {kUsBarometer, "180/003g007t055r000p000P008h81b...../Ventrex-2.71"},
+        {kUsRain, "180/003g007t055r000p000P...h81b10133/Ventrex-2.71"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weatherLine);
+        messages.shown.clear();
+        pollFile(withField(fixture("us-12h-crlf.txt"), c.field, "---"));
+        EXPECT_TRUE(messages.shown.empty()) << testing::PrintToString(messages.shown);
+        EXPECT_EQ(weatherLineOrNone(), c.weatherLine);
+    }
+    // A missing rain in an older record since the reset leaves the day's rain unknown too.
+    pollFile(withField(fixture("us-12h-crlf.txt"), kUsRain, "---", 3));
+    EXPECT_THAT(weatherLine(), testing::HasSubstr("P..."));
+}
+
+// A record the poll cannot read, or values that cannot be weather, write no beacon: one message
+// says which file, which field, what was read and what to check; the old beacon stays.
+TEST_F(DownloadExport, WhatCannotBeWeatherIsRefused) {
+    const std::string file = (dir / "download.txt").string();
+    const std::string us = fixture("us-12h-crlf.txt");
+    const std::string metricInHg = fixture("solar-uv-metric-inhg-lf.txt");
+    const struct {
+        const char* name;
+        std::string text;
+        const char* units[4]; // wind, rain, temperature, barometer
+        std::string message;
+    } cases[] = {
+        {"inHg read as millibars",
+         metricInHg,
+         {"km/hr", "mm", "Celsius", "mb"},
+         file + ": Bar \"29.95\" in the last record gives 30 mb, which cannot be an air pressure;"
+                " check BaroUnits (now \"mb\"). No beacon is written."},
+        {"Fahrenheit read as Celsius",
+         withField(us, kUsTemperature, "95.0"),
+         {"mph", "in", "Celsius", "in"},
+         file + ": Temp Out \"95\" in the last record gives 95 \u00B0C, which cannot be an "
+                "outside temperature; check TempUnits (now \"Celsius\"). No beacon is written."},
+        {"too cold",
+         withField(us, kUsTemperature, "-113.0"),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": Temp Out \"-113\" in the last record gives -80.6 \u00B0C, which cannot be an "
+                "outside temperature; check TempUnits (now \"Fahrenheit\"). No beacon is "
+                "written."},
+        {"wind over 200 knots",
+         withField(metricInHg, 7, "120.0"),
+         {"m/s", "mm", "Celsius", "in"},
+         file + ": Wind Speed \"120\" in the last record gives 233.1 knots, which cannot be a "
+                "wind speed; check WindUnits (now \"m/s\"). No beacon is written."},
+        {"gust over 200 knots",
+         withField(us, kUsGust, "250.0"),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": Hi Speed \"250\" in the last record gives 217.2 knots, which cannot be a wind "
+                "speed; check WindUnits (now \"mph\"). No beacon is written."},
+        {"humidity over 100",
+         withField(us, kUsHumidity, "120"),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": Out Hum \"120\" in the last record is not a humidity in percent; check that "
+                "the file is the station's download export. No beacon is written."},
+        {"a time that is no time",
+         withField(us, kUsTime, "25:00"),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": Time \"25:00\" in the last record is not a time; the file's columns are not "
+                "ones Ventrex can read. No beacon is written."},
+        {"a value that is no number",
+         withField(us, kUsBarometer, "29,920"),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": Bar \"29,920\" in the last record is not a number; the file's columns are not "
+                "ones Ventrex can read. No beacon is written."},
+        {"a direction that is no compass point",
+         withField(us, kUsDirection, "SUD"),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": Wind Dir \"SUD\" in the last record is not a compass direction; the file's "
+                "columns are not ones Ventrex can read. No beacon is written."},
+        {"an older record's rain",
+         withField(us, kUsRain, "x", 2),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": Rain \"x\" in a record since the rain reset time is not a number; the file's "
+                "columns are not ones Ventrex can read. No beacon is written."},
+        {"a record cut short",
+         fixture("cut-last-record.txt"),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": the last record has 8 fields where the header names 30; the file's columns "
+                "are not ones Ventrex can read. No beacon is written."},
+        {"a record longer than the header",
+         withField(us, kUsHumidity, "1 81"),
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": the last record has more than 30 fields where the header names 30; the file's "
+                "columns are not ones Ventrex can read. No beacon is written."},
+        {"no header and nothing at the old columns",
+         "a\r\nb\r\n" + std::string(120, '9') + "\r\n",
+         {"mph", "in", "Fahrenheit", "in"},
+         file + ": Time \"99999\" in the last record is not a time; the file's columns are not "
+                "ones Ventrex can read. No beacon is written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(dir / "wxaprs.txt", "old\r\n");
+        state.reading.OTt = "old";
+        view.lastUpdate.clear();
+        messages.shown.clear();
+        units(c.units[0], c.units[1], c.units[2], c.units[3]);
+        pollFile(c.text);
+        EXPECT_THAT(messages.shown, testing::ElementsAre(c.message));
+        EXPECT_EQ(beacon(), "old\r\n");
+        EXPECT_EQ(state.reading.OTt, "old");
+        EXPECT_TRUE(view.lastUpdate.empty());
+    }
+}
+
+TEST_F(DownloadExport, ARefusalIsShownOnceForEachVersionOfTheFile) {
+    units("mph", "in", "Fahrenheit", "in");
+    const std::string wrong = withField(fixture("us-12h-crlf.txt"), kUsHumidity, "120");
+    test::writeFile(dir / "wxaprs.txt", "old\r\n");
+    pollFile(wrong);
+    poll();
+    EXPECT_EQ(messages.shown.size(), 1u);
+    // The station software writes the file again, still wrong: the owner hears of it again.
+    pollFile(wrong + wrong.substr(wrong.rfind("\r\n", wrong.size() - 3) + 2));
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(beacon(), "old\r\n");
+    // The next good poll writes again.
+    pollFile(fixture("us-12h-crlf.txt"));
+    EXPECT_EQ(weatherLine(), "180/003g007t055r000p000P008h81b10133/Ventrex-2.71");
+    EXPECT_EQ(messages.shown.size(), 2u);
+}
+
+TEST_F(DownloadExport, AFileOfOnlyTheHeaderHasNoRecords) {
+    test::writeFile(dir / "wxaprs.txt", "old\r\n");
+    pollFile(fixture("header-only.txt"));
+    EXPECT_THAT(messages.shown,
+                testing::ElementsAre("No records in " + (dir / "download.txt").string()));
+    EXPECT_EQ(beacon(), "old\r\n");
+}
+
+// Sets the file's modification time to the given local time of the test clock, plus seconds.
+void setModified(const std::filesystem::path& file, std::tm at, long long seconds = 0) {
+    at.tm_isdst = -1;
+    const timespec times[2] = {{0, UTIME_OMIT}, {std::mktime(&at) + seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+// A download file the station software has stopped writing holds old weather; the beacon file's
+// own time must keep telling how old its weather is.
+TEST_F(DownloadExport, AStaleFileWritesNoBeaconAndSaysSoOnce) {
+    units("mph", "in", "Fahrenheit", "in");
+    const auto file = dir / "download.txt";
+    test::writeFile(file, fixture("us-12h-crlf.txt"));
+    test::writeFile(dir / "wxaprs.txt", "old\r\n");
+
+    setModified(file, clock.time, -(2 * 3600 + 60)); // 2 h 1 min ago
+    poll();
+    poll();
+    EXPECT_THAT(messages.shown,
+                testing::ElementsAre(file.string() +
+                                     " has not changed for 2 h 1 min; its weather is too old to "
+                                     "send. No beacon is written until the station software "
+                                     "writes it again."));
+    EXPECT_EQ(beacon(), "old\r\n");
+    EXPECT_TRUE(view.lastUpdate.empty());
+
+    // Written again but still old (a copy that kept its time): one more message, in days.
+    test::writeFile(file, fixture("us-12h-crlf.txt") + "\r\n");
+    setModified(file, clock.time, -3 * 24 * 3600);
+    poll();
+    poll();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_THAT(messages.shown[1], testing::HasSubstr(" has not changed for 3 days; "));
+    EXPECT_EQ(beacon(), "old\r\n");
+
+    // Two hours exactly is still fresh, and so is a time in the future.
+    for (const long long seconds : {-2LL * 3600, 3600LL}) {
+        std::filesystem::remove(dir / "wxaprs.txt");
+        setModified(file, clock.time, seconds);
+        poll();
+        EXPECT_EQ(weatherLine(), "180/003g007t055r000p000P008h81b10133/Ventrex-2.71");
+    }
+    EXPECT_EQ(messages.shown.size(), 2u);
+}
+
+// A named pipe without a writer would block the open, a device such as /dev/zero never end:
+// neither is read, the poll ends at once, and the old beacon stays.
+TEST_F(DownloadExport, APathThatIsNoRegularFileIsRefusedWithoutBlocking) {
+    const auto fifo = dir / "pipe.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    test::writeFile(dir / "wxaprs.txt", "old\r\n");
+    for (const std::filesystem::path& path : {fifo, std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(path.string());
+        messages.shown.clear();
+        state.settings.set(Setting::DavisFile, path.string());
+        poll();
+        EXPECT_THAT(messages.shown,
+                    testing::ElementsAre(path.string() +
+                                         " is not a regular file, so it cannot be a download "
+                                         "file. No beacon is written."));
+        EXPECT_EQ(beacon(), "old\r\n");
+        EXPECT_TRUE(view.lastUpdate.empty());
+    }
 }
 
 } // namespace

@@ -1,0 +1,231 @@
+#include "sources/DownloadRecord.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "core/ValueText.h"
+
+namespace ventrex {
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool isDashes(std::string_view text) {
+    return !text.empty() && text.find_first_not_of('-') == std::string_view::npos;
+}
+
+bool isDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Characters first..last of the line, counted from 1, as far as the line reaches.
+std::string_view columns(std::string_view line, std::size_t first, std::size_t last) {
+    if (first - 1 >= line.size())
+        return {};
+    return line.substr(first - 1, last - first + 1);
+}
+
+// Where each value stood in the files the poll has always read.
+struct FixedColumn {
+    std::size_t first;
+    std::size_t last;
+};
+constexpr FixedColumn kFixedTime{12, 16};
+constexpr FixedColumn kFixedTemperature{24, 31};
+constexpr FixedColumn kFixedHumidity{55, 56};
+constexpr FixedColumn kFixedSpeed{65, 69};
+constexpr FixedColumn kFixedGust{72, 76};
+constexpr FixedColumn kFixedDirection{80, 82};
+constexpr FixedColumn kFixedRain{84, 89};
+constexpr FixedColumn kFixedBarometer{90, 97};
+
+std::string_view at(std::string_view line, FixedColumn c) {
+    return trimmed(columns(line, c.first, c.last));
+}
+
+RecordFault fault(std::string_view field, std::string_view text, std::string_view problem) {
+    return {std::string(field), std::string(text), std::string(problem)};
+}
+
+// A number, or dashes for a missing value; a fault for anything else.
+std::optional<RecordFault> readNumber(std::string_view field, std::string_view text,
+                                      std::optional<double>& value) {
+    if (isDashes(text)) {
+        value.reset();
+        return std::nullopt;
+    }
+    value = localeNumber(text, '.');
+    if (!value)
+        return fault(field, text, "is not a number");
+    return std::nullopt;
+}
+
+std::optional<RecordFault> readTime(std::string_view text, DownloadValues& values) {
+    const auto minutes = minutesOfDay(text);
+    if (!minutes)
+        return fault("Time", text, "is not a time");
+    values.time = text;
+    values.minutes = *minutes;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> minutesOfDay(std::string_view time) {
+    const auto colon = time.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > 2)
+        return std::nullopt;
+    const std::string_view hourText = time.substr(0, colon);
+    const std::string_view minuteText = time.substr(colon + 1, 2);
+    std::string_view suffix = time.substr(std::min(time.size(), colon + 3));
+    if (!isDigits(hourText) || minuteText.size() != 2 || !isDigits(minuteText))
+        return std::nullopt;
+    int hour = std::stoi(std::string(hourText));
+    const int minute = std::stoi(std::string(minuteText));
+    if (minute > 59)
+        return std::nullopt;
+    if (suffix.empty())
+        return hour <= 23 ? std::optional<int>(hour * 60 + minute) : std::nullopt;
+    const char half = static_cast<char>(std::tolower(static_cast<unsigned char>(suffix.front())));
+    suffix.remove_prefix(1);
+    if ((half != 'a' && half != 'p') || hour < 1 || hour > 12 ||
+        !(suffix.empty() || suffix == "m" || suffix == "M"))
+        return std::nullopt;
+    hour %= 12; // 12:00a is midnight, 12:30p half past noon
+    if (half == 'p')
+        hour += 12;
+    return hour * 60 + minute;
+}
+
+std::optional<int> compassDegrees(std::string_view letters) {
+    static constexpr std::array<std::string_view, 16> kCompass = {
+        "N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+        "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
+    letters = trimmed(letters);
+    for (std::size_t k = 0; k < kCompass.size(); ++k)
+        if (std::equal(
+                letters.begin(), letters.end(), kCompass[k].begin(), kCompass[k].end(),
+                [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; }))
+            return static_cast<int>(static_cast<double>(k) * 22.5);
+    return std::nullopt;
+}
+
+DownloadRecordReader::DownloadRecordReader(DownloadColumns columns) : m_columns(columns) {
+    m_fields.reserve(m_columns.count + 1);
+}
+
+bool DownloadRecordReader::fitsHeader(std::string_view line) {
+    m_fields.clear();
+    if (!m_columns.namesAll())
+        return false;
+    splitWords(line, m_fields, m_columns.count + 1);
+    return m_fields.size() == m_columns.count;
+}
+
+std::string_view DownloadRecordReader::field(std::size_t index) const {
+    return m_fields[index].text;
+}
+
+std::optional<RecordFault> DownloadRecordReader::read(std::string_view line,
+                                                      DownloadValues& values) {
+    if (fitsHeader(line))
+        return readByHeader(values, true);
+    const auto fixedFault = readFixed(line, values);
+    // A header that names the columns over a record that neither has its fields nor reads at
+    // the fixed columns: most likely a record cut short while it was being written.
+    if (fixedFault && m_columns.namesAll())
+        return shapeFault();
+    return fixedFault;
+}
+
+std::optional<RecordFault> DownloadRecordReader::readTimeAndRain(std::string_view line,
+                                                                 DownloadValues& values) {
+    if (!fitsHeader(line))
+        return shapeFault();
+    return readByHeader(values, false);
+}
+
+RecordFault DownloadRecordReader::shapeFault() const {
+    const std::string found = m_fields.size() > m_columns.count
+                                  ? "more than " + std::to_string(m_columns.count)
+                                  : std::to_string(m_fields.size());
+    return fault("", "",
+                 "has " + found + " fields where the header names " +
+                     std::to_string(m_columns.count));
+}
+
+void DownloadRecordReader::readFixedTimeAndRain(std::string_view line, DownloadValues& values) {
+    values.time = at(line, kFixedTime);
+    values.minutes = minutesOfDay(values.time).value_or(-1);
+    values.rain = prefixNumber(columns(line, kFixedRain.first, kFixedRain.last));
+}
+
+std::optional<RecordFault> DownloadRecordReader::readByHeader(DownloadValues& values,
+                                                              bool allValues) const {
+    const DownloadColumns& c = m_columns;
+    if (auto f = readTime(field(*c.time), values))
+        return f;
+    if (auto f = readNumber("Rain", field(*c.rain), values.rain))
+        return f;
+    if (!allValues)
+        return std::nullopt;
+    if (auto f = readNumber("Temp Out", field(*c.temperature), values.temperature))
+        return f;
+    if (auto f = readNumber("Out Hum", field(*c.humidity), values.humidity))
+        return f;
+    if (auto f = readNumber("Wind Speed", field(*c.speed), values.speed))
+        return f;
+    if (auto f = readNumber("Hi Speed", field(*c.gust), values.gust))
+        return f;
+    if (auto f = readNumber("Bar", field(*c.barometer), values.barometer))
+        return f;
+    const std::string_view direction = field(*c.direction);
+    values.direction = compassDegrees(direction);
+    if (!values.direction && !isDashes(direction))
+        return fault("Wind Dir", direction, "is not a compass direction");
+    return std::nullopt;
+}
+
+std::optional<RecordFault> DownloadRecordReader::readFixed(std::string_view line,
+                                                           DownloadValues& values) {
+    if (auto f = readTime(at(line, kFixedTime), values))
+        return f;
+    if (auto f = readNumber("Rain", at(line, kFixedRain), values.rain))
+        return f;
+    if (auto f = readNumber("Temp Out", at(line, kFixedTemperature), values.temperature))
+        return f;
+    // Two columns of humidity: "00" is what is left of 100 %, a blank no reading.
+    const std::string_view humidity = at(line, kFixedHumidity);
+    if (humidity.empty() || isDashes(humidity))
+        values.humidity.reset();
+    else if (humidity == "00")
+        values.humidity = 100.0;
+    else if (isDigits(humidity))
+        values.humidity = localeNumber(humidity, '.');
+    else
+        return fault("Out Hum", humidity, "is not a number");
+    if (auto f = readNumber("Wind Speed", at(line, kFixedSpeed), values.speed))
+        return f;
+    if (auto f = readNumber("Hi Speed", at(line, kFixedGust), values.gust))
+        return f;
+    if (auto f = readNumber("Bar", at(line, kFixedBarometer), values.barometer))
+        return f;
+    // Letters not in the compass (or none, for a calm) leave the direction unknown, as this
+    // layout has always been read.
+    values.direction = compassDegrees(at(line, kFixedDirection));
+    return std::nullopt;
+}
+
+} // namespace ventrex
