@@ -359,6 +359,41 @@ TEST_F(ManualWindowTest, AutoUpdateSavesEveryIntervalWhileChecked) {
     EXPECT_EQ(window.exec(), QDialog::Rejected);
 }
 
+TEST_F(ManualWindowTest, TheAutoUpdateCaptionLeavesTheBoxesTheirHeight) {
+    state.settings.set(Setting::Interval, "5");
+    wxin window(state, clock, english, messages);
+    window.show();
+    QApplication::processEvents();
+    auto* box = child<QLineEdit>(&window, "OTt");
+    const int readable = box->sizeHint().height();
+    const QSize before = window.size();
+    EXPECT_GE(box->height(), readable);
+
+    window.Timer1Timer();
+    ASSERT_EQ(child<QGroupBox>(&window, "Frame2")->title(), "Update every 5 min.");
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), before);
+    for (const char* name : {"OTt", "BRt", "WSt", "WGt", "WDt", "OHt", "RAv"})
+        EXPECT_GE(child<QLineEdit>(&window, name)->height(), readable) << name;
+}
+
+TEST_F(ManualWindowTest, HugeNumbersAndAnEmptyFormAreRefusedWithTheBoxNamed) {
+    beacon("old beacon\r\n");
+    wxin window(state, clock, english, messages);
+    window.show();
+    child<QLineEdit>(&window, "WSt")->setText("99999999999999999999");
+    child<QAction>(&window, "mnuUp")->trigger();
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"\"W.sp.\" cannot be above 514 m/s. "
+                                                       "Nothing was saved."});
+    EXPECT_EQ(window.focusWidget(), child<QLineEdit>(&window, "WSt"));
+
+    messages.shown.clear();
+    child<QLineEdit>(&window, "WSt")->clear();
+    child<QAction>(&window, "mnuUp")->trigger();
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Every box is empty. Nothing was saved."});
+    EXPECT_EQ(beaconFile(), "old beacon\r\n");
+}
+
 // --- About and message boxes -------------------------------------------------------------
 
 TEST(AboutWindow, ShowsTitleVersionAndInfo) {
