@@ -5,17 +5,36 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QVBoxLayout>
 
+#include "platform/DlStationLibraryLoader.h"
 #include "ui/Twips.h"
 
 namespace ventrex {
 
+QString LibraryNoticeWindow::unbroken(const QString& text) {
+    // A word joiner between every two characters: the line breaks before the path or after it,
+    // never inside it at a "/" or "-".
+    QString joined;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0)
+            joined += QChar(0x2060);
+        joined += text[i];
+    }
+    return joined;
+}
+
 QString LibraryNoticeWindow::noticeText() {
-    return QStringLiteral("To run this programm via the serial ports, you") +
-           QStringLiteral(" need the weatherlink.dll. You can download this file from") +
-           QStringLiteral(" the Davis Weather Monitor site on Internet") + QStringLiteral(" (") +
-           QStringLiteral("https://www.davisinstruments.com") + QStringLiteral(")");
+    QStringList folders;
+    for (const std::filesystem::path& file : DlStationLibraryLoader::defaultCandidates())
+        folders << unbroken(QString::fromStdString(file.parent_path().string()));
+    return QStringLiteral("To read a station over the serial ports, Ventrex needs its station "
+                          "library %1, which ships with Ventrex. It is looked for beside the "
+                          "program and in the installed library folder: %2. Reinstalling the "
+                          "Ventrex package restores it.")
+        .arg(QString::fromLatin1(DlStationLibraryLoader::kFileName),
+             folders.join(QStringLiteral(" and ")));
 }
 
 LibraryNoticeWindow::LibraryNoticeWindow(QWidget* parent)

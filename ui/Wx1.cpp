@@ -343,8 +343,12 @@ void Wx1::Timer2_Timer() {
 }
 
 void Wx1::Hide() {
+    // Without a notification area nothing could bring the window back, and AutoStart's hidden
+    // start would leave the program with neither window nor icon: show it instead.
     if (m_trayAvailable && m_trayAvailable())
         hide();
+    else
+        show();
 }
 
 void Wx1::UnHide() {

@@ -305,6 +305,13 @@ TEST_F(Wx1Test, WithoutANotificationAreaHideKeepsTheWindowReachable) {
     EXPECT_TRUE(window.isVisible());
 }
 
+TEST_F(Wx1Test, AutoStartWithoutANotificationAreaShowsTheWindow) {
+    window.setTrayAvailable([] { return false; });
+    ASSERT_FALSE(window.isVisible());
+    window.hideWindow(); // AutoStart's start hides the window it never showed
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST_F(Wx1Test, PollViewShowsTheReadingProgressAndTime) {
     window.showWindow();
     state.reading = MainReading{"072", "10133", "012", "015", "270", "85", "001", "22", "23", "28"};

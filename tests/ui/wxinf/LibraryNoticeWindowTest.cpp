@@ -7,9 +7,11 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "platform/DlStationLibraryLoader.h"
 #include "ui/LibraryNoticeWindow.h"
 #include "ui/ModalLibraryNotice.h"
 
@@ -78,9 +80,23 @@ TEST_F(LibraryNoticeTest, WindowShowsTheNotice) {
 
     auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), "To run this programm via the serial ports, you need the "
-                             "weatherlink.dll. You can download this file from the Davis "
-                             "Weather Monitor site on Internet (https://www.davisinstruments.com)");
+    // Each folder is one unbreakable run; read without its joiners, the text says where the
+    // library is looked for.
+    const auto folder = [](const std::filesystem::path& file) {
+        return QString::fromStdString(file.parent_path().string());
+    };
+    const auto candidates = DlStationLibraryLoader::defaultCandidates();
+    ASSERT_EQ(candidates.size(), 2u);
+    EXPECT_EQ(candidates[1].parent_path().filename(), "ventrex");
+    QString shown = label->text();
+    for (const auto& file : candidates)
+        EXPECT_TRUE(shown.contains(LibraryNoticeWindow::unbroken(folder(file))));
+    shown.remove(QChar(0x2060));
+    EXPECT_EQ(shown, "To read a station over the serial ports, Ventrex needs its station library "
+                     "libweatherlink.so, which ships with Ventrex. It is looked for beside the "
+                     "program and in the installed library folder: " +
+                         folder(candidates[0]) + " and " + folder(candidates[1]) +
+                         ". Reinstalling the Ventrex package restores it.");
     EXPECT_TRUE(label->wordWrap());
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
 
@@ -96,6 +112,7 @@ TEST_F(LibraryNoticeTest, WindowShowsTheNotice) {
     window.show();
     QApplication::processEvents();
     EXPECT_GT(ok->geometry().top(), label->geometry().bottom()); // below the text
+    EXPECT_LE(label->heightForWidth(label->width()), label->height()); // all of it shows
     EXPECT_NEAR(ok->geometry().center().x(), window.width() / 2, 2);
     // The border stays resizable.
     EXPECT_LT(window.minimumWidth(), window.width());
