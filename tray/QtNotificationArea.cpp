@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include "tray/ProgramIcon.h"
 #include "tray/TrayArea.h"
 
 // The program's picture is built into the library; a static library must register it itself.
@@ -80,8 +81,7 @@ IconHandle QtNotificationArea::installedIcon() {
     try {
         return loadIcon(m_installedIconFile.toStdString());
     } catch (const IconLoadError&) {
-        return keep(QStringLiteral(":/ventrex/ventrex.png"),
-                    QIcon(QStringLiteral(":/ventrex/ventrex.png")));
+        return keep(programIconFile(), programIcon());
     }
 }
 

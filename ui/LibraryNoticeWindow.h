@@ -8,7 +8,8 @@ class QPushButton;
 namespace ventrex {
 
 // wxinf: tells the user that reading a station over the serial port needs the station
-// library, which ships with the program, where it is looked for and how to get it back. Created afresh each time, closed only by its OK button.
+// library, which ships with the program, where it is looked for and how to get it back. Created
+// afresh each time, closed only by its OK button.
 class LibraryNoticeWindow : public QDialog {
     Q_OBJECT
 

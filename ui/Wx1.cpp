@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "tray/ProgramIcon.h"
 #include "tray/TrayArea.h"
 #include "ui/FrmStart.h"
 #include "ui/Twips.h"
@@ -54,7 +55,7 @@ Wx1::Wx1(State& state, TrayArea& tray, QWidget* parent)
     : QMainWindow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_state(state),
       m_tray(tray), m_trayAvailable([] { return QSystemTrayIcon::isSystemTrayAvailable(); }) {
     setObjectName(QStringLiteral("wx1"));
-    setWindowIcon(QIcon(QStringLiteral(":/ventrex/ventrex.png")));
+    setWindowIcon(programIcon());
 
     buildMenus();
     buildToolbar();

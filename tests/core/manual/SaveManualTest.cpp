@@ -296,7 +296,9 @@ TEST_F(SaveManualTest, RefusesValuesThatCannotBeAReadingAndWritesNothing) {
         {"1", with(ManualBox::OHt, "nan"), ManualBox::OHt,
          "\"Hum.\" is not a number. Nothing was saved."},
         // A form of empty boxes would be a beacon of dots.
-        {"1", {" ", "", "", "", "", "", ""}, ManualBox::OTt,
+        {"1",
+         {" ", "", "", "", "", "", ""},
+         ManualBox::OTt,
          "Every box is empty. Nothing was saved."},
     };
     test::writeFile(dir / "wxaprs.txt", "old beacon\r\n");

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -136,6 +137,31 @@ TEST_F(OptionsWindowTest, OpensWithTheDefaultsOfAnEmptyStore) {
     EXPECT_EQ(state.settings.text(Setting::AutoStart), "0");
 }
 
+TEST_F(OptionsWindowTest, FileMenuDrawsItsSeparatorAndTabGoesRowByRow) {
+    Wxoptions window(state, store, messages);
+    window.show();
+    auto* file = child<QMenu>(&window, "mnuFile");
+    file->popup(window.mapToGlobal(QPoint(0, 0)));
+    QApplication::processEvents();
+    ASSERT_GE(file->actions().size(), 2);
+    QAction* separator = file->actions().first();
+    EXPECT_TRUE(separator->isSeparator());
+    EXPECT_GT(file->actionGeometry(separator).height(), 0);
+    file->close();
+
+    // "Data from Davis File": From File, the file and its button, then wind and temperature
+    // units, then rain and barometer units.
+    QStringList order;
+    QWidget* widget = child<QWidget>(&window, "Check1");
+    for (int i = 0; i < 7; ++i, widget = widget->nextInFocusChain()) {
+        while (!(widget->focusPolicy() & Qt::TabFocus))
+            widget = widget->nextInFocusChain();
+        order << widget->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"Check1", "Text5", "cmdBrowse", "Combo3", "Combo5", "Combo4",
+                                  "Combo6"}));
+}
+
 TEST_F(OptionsWindowTest, AStoredPortItCannotShowLeavesTheRestAsDesigned) {
     store.write("Properties", "1", "5");
     Wxoptions window(state, store, messages);
@@ -242,7 +268,7 @@ TEST_F(OptionsWindowTest, SaveAndExitClosesEvenWhenTheStoreFails) {
     whenModal<Wxoptions>([](Wxoptions* w) { child<QAction>(w, "mnuSE")->trigger(); });
     window.exec();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Ventrex - error 75"});
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Ventrex - error 75: write failed"});
     EXPECT_EQ(failing.texts.count("Properties/2"), 1u);
     EXPECT_EQ(failing.texts.count("Properties/3"), 0u);
 }
@@ -411,6 +437,14 @@ TEST(AboutWindow, ShowsTitleVersionAndInfo) {
     EXPECT_EQ(lines[5], "");
     EXPECT_EQ(lines[6], "");
     EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST(AboutWindow, ShowsTheProgramsOwnIcon) {
+    Ventrexabout window;
+    const QPixmap shown = child<QLabel>(&window, "picIcon")->pixmap();
+    const QImage own = QIcon(QStringLiteral(":/ventrex/ventrex.png")).pixmap(32, 32).toImage();
+    ASSERT_FALSE(own.isNull());
+    EXPECT_EQ(shown.toImage(), own);
 }
 
 TEST(AboutWindow, EnterAndEscapeClose) {

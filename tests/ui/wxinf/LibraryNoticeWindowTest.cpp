@@ -111,7 +111,7 @@ TEST_F(LibraryNoticeTest, WindowShowsTheNotice) {
 
     window.show();
     QApplication::processEvents();
-    EXPECT_GT(ok->geometry().top(), label->geometry().bottom()); // below the text
+    EXPECT_GT(ok->geometry().top(), label->geometry().bottom());       // below the text
     EXPECT_LE(label->heightForWidth(label->width()), label->height()); // all of it shows
     EXPECT_NEAR(ok->geometry().center().x(), window.width() / 2, 2);
     // The border stays resizable.
