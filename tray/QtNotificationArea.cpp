@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMouseEvent>
 
 #include "tray/ProgramIcon.h"
 #include "tray/TrayArea.h"
@@ -20,6 +21,19 @@ QtNotificationArea::QtNotificationArea(QString installedIconFile, QObject* paren
     // Queued, so the pop-up menu that a press may open runs after the press has been handled.
     connect(&m_tray, &QSystemTrayIcon::activated, this, &QtNotificationArea::activate,
             Qt::QueuedConnection);
+    // Qt's icon in an XEmbed tray reports a right press that follows another within the
+    // double-click time as a double click and then drops it: the second of two quick right
+    // clicks would open no menu. Such a press is reported here as the press it is.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool QtNotificationArea::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
+        watched->inherits("QSystemTrayIconSys"))
+        QMetaObject::invokeMethod(
+            this, [this] { activate(QSystemTrayIcon::Context); }, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
 }
 
 void QtNotificationArea::activate(QSystemTrayIcon::ActivationReason reason) {
