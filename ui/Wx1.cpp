@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -46,9 +47,6 @@ void setPointSize(QWidget* widget, double points, bool bold = false) {
     widget->setFont(font);
 }
 
-// The main window passes any picture: the tray control shows ventrex.ico whatever it is given.
-constexpr IconHandle kWindowIcon = 1;
-
 } // namespace
 
 Wx1::Wx1(State& state, TrayArea& tray, QWidget* parent)
@@ -74,9 +72,7 @@ Wx1::Wx1(State& state, TrayArea& tray, QWidget* parent)
     m_timer1->setInterval(60000);
     // Queued: a message box that a poll opens runs its own event loop, and Qt does not fire a
     // timer again while its handler is still running; queued, the minute count goes on under it.
-    connect(
-        m_timer1, &QTimer::timeout, this, [this] { run(&Wx1Commands::minuteTick); },
-        Qt::QueuedConnection);
+    connect(m_timer1, &QTimer::timeout, this, &Wx1::minuteTicked, Qt::QueuedConnection);
 
     m_timer2 = new QTimer(this);
     m_timer2->setObjectName(QStringLiteral("Timer2"));
@@ -92,15 +88,9 @@ Wx1::~Wx1() {
     delete m_frmStart;
 }
 
-QAction* Wx1::command(QAction* action, const std::function<void()> Wx1Commands::*which) {
-    connect(action, &QAction::triggered, this, [this, which] { run(which); });
+QAction* Wx1::command(QAction* action, void (Wx1::*signal)()) {
+    connect(action, &QAction::triggered, this, signal);
     return action;
-}
-
-void Wx1::run(const std::function<void()> Wx1Commands::*which) {
-    const auto& handler = m_commands.*which;
-    if (handler)
-        handler();
 }
 
 void Wx1::buildMenus() {
@@ -119,39 +109,39 @@ void Wx1::buildMenus() {
     };
 
     QMenu* file = submenu("mnuFile", QStringLiteral("&Files"));
-    command(item(file, "mnuExit", QStringLiteral("&Exit")), &Wx1Commands::exit);
+    command(item(file, "mnuExit", QStringLiteral("&Exit")), &Wx1::exitRequested);
 
     // Never shown in the menu bar: the tray icon's right button opens it.
     m_mnuPopUp = new QMenu(QStringLiteral("PopUp"), this);
     m_mnuPopUp->setObjectName(QStringLiteral("mnuPopUp"));
     connect(item(m_mnuPopUp, "mnuPopUnH", QStringLiteral("UnHide")), &QAction::triggered, this,
             &Wx1::UnHide);
-    command(item(m_mnuPopUp, "mnuPopHelp", QStringLiteral("Help")), &Wx1Commands::help);
-    command(item(m_mnuPopUp, "mnuPopExit", QStringLiteral("Exit")), &Wx1Commands::exit);
+    command(item(m_mnuPopUp, "mnuPopHelp", QStringLiteral("Help")), &Wx1::helpRequested);
+    command(item(m_mnuPopUp, "mnuPopExit", QStringLiteral("Exit")), &Wx1::exitRequested);
     item(m_mnuPopUp, "mnuPopCan", QStringLiteral("Cancel"));
 
-    command(item(nullptr, "mnuO", QStringLiteral("&Options")), &Wx1Commands::options);
-    m_mnuStart = command(item(nullptr, "mnuStart", QStringLiteral("&Start")), &Wx1Commands::start);
+    command(item(nullptr, "mnuO", QStringLiteral("&Options")), &Wx1::optionsRequested);
+    m_mnuStart = command(item(nullptr, "mnuStart", QStringLiteral("&Start")), &Wx1::startRequested);
     m_mnuStart->setEnabled(false);
 
     m_mnuDat = submenu("mnuDat", QStringLiteral("&Data"));
-    command(item(m_mnuDat, "mnuRs", QStringLiteral("&Reset Gust")), &Wx1Commands::resetGust);
+    command(item(m_mnuDat, "mnuRs", QStringLiteral("&Reset Gust")), &Wx1::resetGustRequested);
     m_mnuRr = command(item(m_mnuDat, "mnuRr", QStringLiteral("Reset &DailyRain")),
-                      &Wx1Commands::resetDailyRain);
+                      &Wx1::resetDailyRainRequested);
     m_mnuRb =
-        command(item(m_mnuDat, "mnuRb", QStringLiteral("Reset &Both")), &Wx1Commands::resetBoth);
+        command(item(m_mnuDat, "mnuRb", QStringLiteral("Reset &Both")), &Wx1::resetBothRequested);
 
     m_mnuMan = command(item(nullptr, "mnuMan", QStringLiteral("&Manual Input")),
-                       &Wx1Commands::manualInput);
+                       &Wx1::manualInputRequested);
     m_mnuMan->setEnabled(false);
     connect(item(nullptr, "mnuHide", QStringLiteral("H&ide")), &QAction::triggered, this,
             &Wx1::Hide);
 
     QMenu* help = submenu("mnuH", QStringLiteral("&Help"));
-    QAction* mnuHelp = command(item(help, "mnuHelp", QStringLiteral("&Help")), &Wx1Commands::help);
+    QAction* mnuHelp = command(item(help, "mnuHelp", QStringLiteral("&Help")), &Wx1::helpRequested);
     mnuHelp->setShortcut(QKeySequence(Qt::Key_F1));
     mnuHelp->setShortcutContext(Qt::WindowShortcut);
-    command(item(help, "mnuAbout", QStringLiteral("&About")), &Wx1Commands::about);
+    command(item(help, "mnuAbout", QStringLiteral("&About")), &Wx1::aboutRequested);
 }
 
 void Wx1::buildToolbar() {
@@ -306,25 +296,21 @@ void Wx1::Toolbar1_ButtonClick(const QString& key) {
     if (key == QLatin1String("min"))
         Hide();
     else if (key == QLatin1String("exit"))
-        run(&Wx1Commands::exit);
+        emit exitRequested();
     else if (key == QLatin1String("start"))
-        run(&Wx1Commands::start);
+        emit startRequested();
     else if (key == QLatin1String("manual"))
-        run(&Wx1Commands::manualInput);
+        emit manualInputRequested();
     else if (key == QLatin1String("options"))
-        run(&Wx1Commands::options);
+        emit optionsRequested();
     else if (key == QLatin1String("help"))
-        run(&Wx1Commands::help);
+        emit helpRequested();
 }
 
 void Wx1::Form_MouseMove(double x) {
     if (m_menuGuard)
         return;
-    m_menuGuard = true;
-    struct Clear {
-        bool& guard;
-        ~Clear() { guard = false; }
-    } clear{m_menuGuard};
+    const QScopedValueRollback guard(m_menuGuard, true);
     if (x == 6192 || x == 7740)
         m_mnuPopUp->exec(QCursor::pos());
     else if (x == 6156 || x == 7695)
@@ -340,7 +326,7 @@ void Wx1::Timer2_Timer() {
         m_mnuRr->setVisible(true);
         m_mnuRb->setVisible(true);
     }
-    run(&Wx1Commands::applyMode);
+    emit modeRefreshRequested();
 }
 
 void Wx1::Hide() {
@@ -437,18 +423,6 @@ void Wx1::setProgressVisible(bool visible) {
 
 void Wx1::setLastUpdate(const std::string& time) {
     m_label5->setText(QString::fromStdString(time));
-}
-
-void Wx1::setIconPicture() {
-    m_tray.Icon(kWindowIcon);
-}
-
-void Wx1::setTipText(const std::string& tip) {
-    m_tray.ToolTip(tip);
-}
-
-void Wx1::setIconVisible(bool visible) {
-    m_tray.Visible(visible);
 }
 
 } // namespace ventrex

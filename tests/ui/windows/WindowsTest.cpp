@@ -23,7 +23,6 @@
 #include "tests/support/AprsDecoder.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TempDir.h"
-#include "ui/MessageBoxes.h"
 #include "ui/Ventrexabout.h"
 #include "ui/Wxoptions.h"
 #include "ui/wxin.h"
@@ -455,24 +454,6 @@ TEST(AboutWindow, EnterAndEscapeClose) {
         window.exec();
         EXPECT_FALSE(window.isVisible());
     }
-}
-
-TEST(MessageBoxesTest, OneOkButtonUnderTheApplicationTitle) {
-    MessageBoxes messages;
-    EXPECT_FALSE(messages.isShowingMessage());
-    bool seen = false;
-    whenModal<QMessageBox>([&](QMessageBox* box) {
-        seen = true;
-        EXPECT_TRUE(messages.isShowingMessage());
-        EXPECT_EQ(box->windowTitle(), "ventrex ");
-        EXPECT_EQ(box->text(), "No or wrong settings ");
-        ASSERT_EQ(box->buttons().size(), 1);
-        EXPECT_EQ(box->standardButton(box->buttons().front()), QMessageBox::Ok);
-        box->buttons().front()->click();
-    });
-    messages.showMessage("No or wrong settings ");
-    EXPECT_TRUE(seen);
-    EXPECT_FALSE(messages.isShowingMessage());
 }
 
 } // namespace

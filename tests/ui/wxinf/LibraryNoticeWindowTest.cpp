@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -12,8 +13,8 @@
 #include <memory>
 
 #include "platform/DlStationLibraryLoader.h"
+#include "ui/Dialogs.h"
 #include "ui/LibraryNoticeWindow.h"
-#include "ui/ModalLibraryNotice.h"
 
 namespace ventrex {
 namespace {
@@ -43,7 +44,7 @@ protected:
 
     // Runs `check` on the open notice from the event loop of its modal run, then presses OK.
     // A guard closes a notice left open, so a fault fails the test instead of hanging it.
-    static void whileOpen(ModalLibraryNotice& notice, std::function<void(QWidget*)> check) {
+    static void whileOpen(Dialogs& notice, std::function<void(QWidget*)> check) {
         bool ran = false;
         QTimer::singleShot(0, [&] {
             ran = true;
@@ -120,30 +121,30 @@ TEST_F(LibraryNoticeTest, WindowShowsTheNotice) {
 }
 
 TEST_F(LibraryNoticeTest, ModalUntilOkAndEscapeDoesNotCloseIt) {
-    ModalLibraryNotice notice;
-    EXPECT_FALSE(notice.isOpen());
+    Dialogs notice;
+    EXPECT_FALSE(notice.isNoticeOpen());
     whileOpen(notice, [&](QWidget* window) {
         EXPECT_EQ(window->objectName(), "wxinf");
         EXPECT_TRUE(window->isModal());
-        EXPECT_TRUE(notice.isOpen());
+        EXPECT_TRUE(notice.isNoticeOpen());
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(window->focusWidget() ? window->focusWidget() : window, &escape);
         QApplication::processEvents();
         EXPECT_TRUE(window->isVisible());
     });
-    EXPECT_FALSE(notice.isOpen());
+    EXPECT_FALSE(notice.isNoticeOpen());
     EXPECT_EQ(openNotices(), 0); // unloaded by its button
 }
 
 TEST_F(LibraryNoticeTest, NeverOpenTwiceAtOnce) {
-    ModalLibraryNotice notice;
+    Dialogs notice;
     int shown = 0;
     whileOpen(notice, [&](QWidget*) {
         ++shown;
         // A second poll failing under the open notice: returns at once, no second window.
         notice.showLibraryNotice();
         EXPECT_EQ(openNotices(), 1);
-        EXPECT_TRUE(notice.isOpen());
+        EXPECT_TRUE(notice.isNoticeOpen());
     });
     EXPECT_EQ(shown, 1);
     // Once closed, the next failure shows a fresh notice.
@@ -153,6 +154,39 @@ TEST_F(LibraryNoticeTest, NeverOpenTwiceAtOnce) {
     });
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(openNotices(), 0);
+}
+
+TEST(DialogsTest, MessageBoxHasOneOkButtonUnderTheApplicationTitle) {
+    Dialogs messages;
+    EXPECT_FALSE(messages.isShowingMessage());
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        EXPECT_TRUE(messages.isShowingMessage());
+        EXPECT_EQ(box->windowTitle(), "ventrex ");
+        EXPECT_EQ(box->text(), "No or wrong settings ");
+        ASSERT_EQ(box->buttons().size(), 1);
+        EXPECT_EQ(box->standardButton(box->buttons().front()), QMessageBox::Ok);
+        box->buttons().front()->click();
+    });
+    messages.showMessage("No or wrong settings ");
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(messages.isShowingMessage());
+}
+
+TEST(DialogsTest, TheOpenNoticeCountsAsAMessage) {
+    Dialogs dialogs;
+    bool showing = false;
+    QTimer::singleShot(0, [&] {
+        showing = dialogs.isShowingMessage();
+        if (QWidget* window = QApplication::activeModalWidget())
+            window->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+    });
+    dialogs.showLibraryNotice();
+    EXPECT_TRUE(showing); // no poll starts under the notice
+    EXPECT_FALSE(dialogs.isShowingMessage());
 }
 
 } // namespace
