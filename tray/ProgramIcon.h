@@ -3,16 +3,17 @@
 #include <QIcon>
 #include <QString>
 
+#include "tray/DeferredIcon.h"
+
 namespace ventrex {
 
-// The program's own icon, built into the program from tray.qrc. Reading the file waits until a
-// picture of it is first asked for.
+// The program's own icon, built into the program from tray.qrc, read when first drawn.
 inline QString programIconFile() {
     return QStringLiteral(":/ventrex/ventrex.png");
 }
 
 inline QIcon programIcon() {
-    return QIcon(programIconFile());
+    return deferredIcon(programIconFile());
 }
 
 } // namespace ventrex

@@ -92,11 +92,14 @@ IconHandle QtNotificationArea::loadIcon(const std::filesystem::path& file) {
 }
 
 IconHandle QtNotificationArea::installedIcon() {
-    try {
-        return loadIcon(m_installedIconFile.toStdString());
-    } catch (const IconLoadError&) {
+    if (!QFileInfo(m_installedIconFile).isFile())
         return keep(programIconFile(), programIcon());
-    }
+    // Read when the tray first draws it, not at start-up; a file that holds no icon gives way
+    // to the copy built into the program then.
+    return keep(m_installedIconFile, deferredIcon([file = m_installedIconFile] {
+                    const QIcon picture(file);
+                    return picture.isNull() ? QIcon(programIconFile()) : picture;
+                }));
 }
 
 IconHandle QtNotificationArea::keep(const QString& key, const QIcon& picture) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/AppIdentity.h"
+#include "ui/DeferredIconStyle.h"
 #include "ui/HelpManual.h"
 #include "ui/RunVentrex.h"
 #include "ui/Ventrexabout.h"
@@ -118,6 +119,7 @@ int runVentrex(int argc, char** argv) {
     // The program lives in the tray: closing the last dialog while the main window is hidden
     // must not end it. Only Exit ends it.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new DeferredIconStyle);
 
     VentrexApp ventrex;
     ventrex.exitOnSignals();

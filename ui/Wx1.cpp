@@ -47,12 +47,28 @@ void setPointSize(QWidget* widget, double points, bool bold = false) {
     widget->setFont(font);
 }
 
+struct ToolbarKey {
+    const char* key;
+    const char* caption;
+    QStyle::StandardPixmap picture;
+};
+constexpr ToolbarKey kToolbarKeys[] = {
+    {"start", "Start", QStyle::SP_MediaPlay},
+    {"options", "Options", QStyle::SP_FileDialogDetailedView},
+    {"manual", "manual input", QStyle::SP_FileDialogContentsView},
+    {"help", "Help", QStyle::SP_DialogHelpButton},
+    {"min", "Hide", QStyle::SP_TitleBarMinButton},
+    {"exit", "Exit", QStyle::SP_DialogCloseButton},
+};
+
 } // namespace
 
 Wx1::Wx1(State& state, TrayArea& tray, QWidget* parent)
     : QMainWindow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_state(state),
       m_tray(tray), m_trayAvailable([] { return QSystemTrayIcon::isSystemTrayAvailable(); }) {
     setObjectName(QStringLiteral("wx1"));
+    // The program's icon and the toolbar's pictures are read when first drawn (see
+    // DeferredIconStyle): AutoStart's hidden start reads none.
     setWindowIcon(programIcon());
 
     buildMenus();
@@ -152,20 +168,7 @@ void Wx1::buildToolbar() {
     m_toolbar->setIconSize(QSize(16, 16));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
-    struct Key {
-        const char* key;
-        const char* caption;
-        QStyle::StandardPixmap picture;
-    };
-    const Key keys[] = {
-        {"start", "Start", QStyle::SP_MediaPlay},
-        {"options", "Options", QStyle::SP_FileDialogDetailedView},
-        {"manual", "manual input", QStyle::SP_FileDialogContentsView},
-        {"help", "Help", QStyle::SP_DialogHelpButton},
-        {"min", "Hide", QStyle::SP_TitleBarMinButton},
-        {"exit", "Exit", QStyle::SP_DialogCloseButton},
-    };
-    for (const Key& k : keys) {
+    for (const ToolbarKey& k : kToolbarKeys) {
         QAction* action =
             m_toolbar->addAction(style()->standardIcon(k.picture), QString::fromLatin1(k.caption));
         action->setObjectName(QStringLiteral("Toolbar1_") + QString::fromLatin1(k.key));
