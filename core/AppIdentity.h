@@ -9,7 +9,7 @@ namespace ventrex {
 // every message box; the product name elsewhere is "Ventrex".
 inline constexpr std::string_view kAppTitle = "ventrex ";
 // The version comes from the build, which takes it from project().
-#if !defined(VENTREX_VERSION_MAJOR) || !defined(VENTREX_VERSION_MINOR) ||                           \
+#if !defined(VENTREX_VERSION_MAJOR) || !defined(VENTREX_VERSION_MINOR) ||                          \
     !defined(VENTREX_VERSION_PATCH)
 #error "The build defines the version (link ventrex_core)"
 #endif
