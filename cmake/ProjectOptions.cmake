@@ -18,20 +18,8 @@ if(VENTREX_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# core/, sources/ and app/ are plain C++: refuse a Qt link there.
+# A library of plain C++ (core/, sources/, app/); the layering test keeps Qt out of them.
 function(ventrex_plain_library name)
     add_library(${name} STATIC ${ARGN})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    set_target_properties(${name} PROPERTIES VENTREX_PLAIN ON)
-endfunction()
-
-function(ventrex_check_plain name)
-    get_target_property(libs ${name} LINK_LIBRARIES)
-    if(libs)
-        foreach(lib IN LISTS libs)
-            if(lib MATCHES "^Qt")
-                message(FATAL_ERROR "${name} must not link Qt (${lib})")
-            endif()
-        endforeach()
-    endif()
 endfunction()

@@ -4,13 +4,16 @@
 
 namespace ventrex {
 
-std::string saveErrorText(int number) {
-    return "Ventrex - error " + std::to_string(number);
+std::string saveErrorText(int number, const std::string& reason) {
+    std::string text = "Ventrex - error " + std::to_string(number);
+    if (!reason.empty())
+        text += ": " + reason;
+    return text;
 }
 
-void ShowSaveError(Messages& messages, int number) {
+void ShowSaveError(Messages& messages, int number, const std::string& reason) {
     if (number != kFileNotFoundError)
-        messages.showMessage(saveErrorText(number));
+        messages.showMessage(saveErrorText(number, reason));
 }
 
 bool saveOptions(OptionsForm& form, State& state, SettingsStore& store, Messages& messages) {
@@ -21,10 +24,10 @@ bool saveOptions(OptionsForm& form, State& state, SettingsStore& store, Messages
     try {
         saveSettings(state, store, entriesOf(form));
     } catch (const StoreError& error) {
-        ShowSaveError(messages, error.number());
+        ShowSaveError(messages, error.number(), error.what());
         return false;
-    } catch (const std::exception&) {
-        ShowSaveError(messages, kInternalError);
+    } catch (const std::exception& error) {
+        ShowSaveError(messages, kInternalError, error.what());
         return false;
     }
     messages.showMessage(std::string(kSavedSettingsMessage));

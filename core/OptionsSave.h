@@ -17,10 +17,10 @@ inline constexpr int kFileNotFoundError = 53;
 // A failure of the save that did not come from the store.
 inline constexpr int kInternalError = 51;
 
-// "Ventrex - error 75"
-std::string saveErrorText(int number);
+// "Ventrex - error 75: Cannot write the settings file ...", the number alone without a reason.
+std::string saveErrorText(int number, const std::string& reason = {});
 // Shows saveErrorText, except for a file that is not found.
-void ShowSaveError(Messages& messages, int number);
+void ShowSaveError(Messages& messages, int number, const std::string& reason = {});
 
 // The Save command: takes the source choice from the pair when exactly one is checked, stores
 // all 18 keys and refreshes the shared values a save refreshes, then says so. A failure is

@@ -61,6 +61,11 @@ public:
         : m_boxes(boxes), m_metric(metric), m_decSep(decSep) {}
 
     ManualConversion run() {
+        if (allEmpty()) {
+            m_result.wrongBox = ManualBox::OTt;
+            m_result.problem = "Every box is empty. Nothing was saved.";
+            return m_result;
+        }
         m_result.BRt = m_boxes.BRt;
         m_result.RAv = m_boxes.RAv;
         m_result.fields.speed = speed(ManualBox::WSt, m_boxes.WSt);
@@ -74,12 +79,21 @@ public:
     }
 
 private:
+    // A form of empty boxes would go out as a beacon of dots.
+    bool allEmpty() const {
+        for (const std::string* text : {&m_boxes.OTt, &m_boxes.BRt, &m_boxes.WSt, &m_boxes.WGt,
+                                        &m_boxes.WDt, &m_boxes.OHt, &m_boxes.RAv})
+            if (!blank(*text))
+                return false;
+        return true;
+    }
+
     // The box's number; nullopt for an empty box or after a refusal.
     std::optional<double> number(ManualBox box, const std::string& text) {
         const BoxValue value = boxValue(text, m_decSep);
-        if (std::holds_alternative<double>(value))
+        if (std::holds_alternative<double>(value) && std::isfinite(std::get<double>(value)))
             return std::get<double>(value);
-        if (std::holds_alternative<NotANumber>(value))
+        if (!std::holds_alternative<Empty>(value))
             refuse(box, "is not a number");
         return std::nullopt;
     }
@@ -100,6 +114,11 @@ private:
             refuse(box, "cannot be negative");
             return "...";
         }
+        // The field holds three digits of knots: 999 knots, 514 m/s.
+        if (*x > (m_metric ? 514.0 : 999.0)) {
+            refuse(box, m_metric ? "cannot be above 514 m/s" : "cannot be above 999 knots");
+            return "...";
+        }
         return speedField(whole(m_metric ? units::knotsOfMetresPerSecond(*x) : *x));
     }
 
@@ -107,6 +126,13 @@ private:
         const auto x = number(ManualBox::OTt, m_boxes.OTt);
         if (!x)
             return "...";
+        // The field runs from -99 to 999 degrees Fahrenheit.
+        const bool fits = m_metric ? *x >= -72.0 && *x <= 537.0 : *x >= -99.0 && *x <= 999.0;
+        if (!fits) {
+            refuse(ManualBox::OTt, m_metric ? "must be from -72 to 537 degrees Celsius"
+                                            : "must be from -99 to 999 degrees Fahrenheit");
+            return "...";
+        }
         return temperatureField(whole(m_metric ? units::fahrenheitOfCelsius(*x) : *x));
     }
 
@@ -164,6 +190,12 @@ private:
             return "...";
         if (*x < 0) {
             refuse(ManualBox::RAv, "cannot be negative");
+            return "...";
+        }
+        // The field stops at 9.99 inch; beyond 2000 mm no day ever rained, so that is a typing
+        // error rather than a reading to send as the field's largest value.
+        if (*x > 2000.0) {
+            refuse(ManualBox::RAv, "cannot be above 2000 mm");
             return "...";
         }
         // The box keeps whole millimetres; four hundredths of an inch to the millimetre.

@@ -1,5 +1,7 @@
 #include "headless/StderrMessages.h"
 
+#include "platform/DlStationLibraryLoader.h"
+
 namespace ventrex {
 
 std::string oneLine(const std::string& text) {
@@ -25,7 +27,10 @@ void StderrMessages::showMessage(const std::string& text) {
 }
 
 void StderrMessages::showLibraryNotice() {
-    showMessage(std::string(kLibraryNoticeText));
+    std::string folders;
+    for (const std::filesystem::path& file : DlStationLibraryLoader::defaultCandidates())
+        folders += (folders.empty() ? "" : " and ") + file.parent_path().string();
+    showMessage(libraryNoticeText(DlStationLibraryLoader::kFileName, folders));
 }
 
 void StderrMessages::beaconWritten(const std::string& time) {

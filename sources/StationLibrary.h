@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace ventrex {
@@ -36,10 +37,15 @@ public:
     virtual StationLibrary* library() = 0;
 };
 
-// What the library notice says, in the window and, without one, as a message.
-inline constexpr std::string_view kLibraryNoticeText =
-    "To run this programm via the serial ports, you need the weatherlink.dll. You can download "
-    "this file from the Davis Weather Monitor site on Internet (https://www.davisinstruments.com)";
+// What the library notice says, in the window and, without one, as a message: `file` is the
+// station library's file name, `folders` the folders it is looked for in, as the reader sees them.
+inline std::string libraryNoticeText(std::string_view file, std::string_view folders) {
+    return "To read a station over the serial ports, Ventrex needs its station library " +
+           std::string(file) +
+           ", which ships with Ventrex. It is looked for beside the program and in the installed "
+           "library folder: " +
+           std::string(folders) + ". Reinstalling the Ventrex package restores it.";
+}
 
 // The library notice window: tells the user that the station library is needed and where to
 // get it. Modal; never open twice at once.

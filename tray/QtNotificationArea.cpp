@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMouseEvent>
 
+#include "tray/ProgramIcon.h"
 #include "tray/TrayArea.h"
 
 // The program's picture is built into the library; a static library must register it itself.
@@ -19,6 +21,19 @@ QtNotificationArea::QtNotificationArea(QString installedIconFile, QObject* paren
     // Queued, so the pop-up menu that a press may open runs after the press has been handled.
     connect(&m_tray, &QSystemTrayIcon::activated, this, &QtNotificationArea::activate,
             Qt::QueuedConnection);
+    // Qt's icon in an XEmbed tray reports a right press that follows another within the
+    // double-click time as a double click and then drops it: the second of two quick right
+    // clicks would open no menu. Such a press is reported here as the press it is.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool QtNotificationArea::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
+        watched->inherits("QSystemTrayIconSys"))
+        QMetaObject::invokeMethod(
+            this, [this] { activate(QSystemTrayIcon::Context); }, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
 }
 
 void QtNotificationArea::activate(QSystemTrayIcon::ActivationReason reason) {
@@ -77,12 +92,14 @@ IconHandle QtNotificationArea::loadIcon(const std::filesystem::path& file) {
 }
 
 IconHandle QtNotificationArea::installedIcon() {
-    try {
-        return loadIcon(m_installedIconFile.toStdString());
-    } catch (const IconLoadError&) {
-        return keep(QStringLiteral(":/ventrex/ventrex.png"),
-                    QIcon(QStringLiteral(":/ventrex/ventrex.png")));
-    }
+    if (!QFileInfo(m_installedIconFile).isFile())
+        return keep(programIconFile(), programIcon());
+    // Read when the tray first draws it, not at start-up; a file that holds no icon gives way
+    // to the copy built into the program then.
+    return keep(m_installedIconFile, deferredIcon([file = m_installedIconFile] {
+                    const QIcon picture(file);
+                    return picture.isNull() ? QIcon(programIconFile()) : picture;
+                }));
 }
 
 IconHandle QtNotificationArea::keep(const QString& key, const QIcon& picture) {

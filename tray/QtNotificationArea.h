@@ -40,6 +40,9 @@ public:
 signals:
     void mouseMove(double xTwips);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     IconHandle keep(const QString& key, const QIcon& icon);
 

@@ -48,6 +48,13 @@ TrayArea::~TrayArea() {
     send(NotifyRequest::Delete);
 }
 
+void TrayArea::setIconPicture() {
+    // The main window passes its own picture; which one does not matter, as Icon shows
+    // ventrex.ico whatever it is given.
+    constexpr IconHandle kWindowIcon = 1;
+    Icon(kWindowIcon);
+}
+
 void TrayArea::Icon(std::optional<IconHandle> New_Icon) {
     try {
         m_icon = m_area.loadIcon(m_startDir / "ventrex.ico");

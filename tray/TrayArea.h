@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "app/TrayIcon.h"
 #include "tray/NotificationArea.h"
 #include "tray/NotifyIconData.h"
 
@@ -14,12 +15,12 @@ namespace ventrex {
 
 // The tray icon control: owns one icon in the notification area and turns the area's mouse
 // notifications into events. Not visible, without tip and icon when created; removes its icon
-// when destroyed.
-class TrayArea {
+// when destroyed. It is the tray port that start-up and Exit drive.
+class TrayArea : public TrayIcon {
 public:
     // startDir is read when Icon is set, so it may be filled in after construction.
     TrayArea(NotificationArea& area, const std::filesystem::path& startDir);
-    ~TrayArea();
+    ~TrayArea() override;
     TrayArea(const TrayArea&) = delete;
     TrayArea& operator=(const TrayArea&) = delete;
 
@@ -36,6 +37,11 @@ public:
     // A mouse move on the control's window: X in twips is the mouse message times the twips per
     // pixel. Raises the event of the message, if any.
     void mouseMoveOnWindow(double xTwips);
+
+    // TrayIcon: the window's picture (ventrex.ico all the same), the tip, shown or not.
+    void setIconPicture() override;
+    void setTipText(const std::string& tip) override { ToolTip(tip); }
+    void setIconVisible(bool visible) override { Visible(visible); }
 
     // The events. Button is 1 for the left and 2 for the right mouse button.
     std::function<void()> MouseMove;

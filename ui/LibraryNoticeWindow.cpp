@@ -5,16 +5,33 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QVBoxLayout>
 
+#include "platform/DlStationLibraryLoader.h"
 #include "sources/StationLibrary.h"
 #include "ui/Twips.h"
 
 namespace ventrex {
 
+QString LibraryNoticeWindow::unbroken(const QString& text) {
+    // A word joiner between every two characters: the line breaks before the path or after it,
+    // never inside it at a "/" or "-".
+    QString joined;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0)
+            joined += QChar(0x2060);
+        joined += text[i];
+    }
+    return joined;
+}
+
 QString LibraryNoticeWindow::noticeText() {
-    return QString::fromUtf8(kLibraryNoticeText.data(),
-                             static_cast<qsizetype>(kLibraryNoticeText.size()));
+    QStringList folders;
+    for (const std::filesystem::path& file : DlStationLibraryLoader::defaultCandidates())
+        folders << unbroken(QString::fromStdString(file.parent_path().string()));
+    const std::string joined = folders.join(QStringLiteral(" and ")).toStdString();
+    return QString::fromStdString(libraryNoticeText(DlStationLibraryLoader::kFileName, joined));
 }
 
 LibraryNoticeWindow::LibraryNoticeWindow(QWidget* parent)

@@ -8,7 +8,8 @@ class QPushButton;
 namespace ventrex {
 
 // wxinf: tells the user that reading a station over the serial port needs the station
-// library, and where to get it. Created afresh each time, closed only by its OK button.
+// library, which ships with the program, where it is looked for and how to get it back. Created
+// afresh each time, closed only by its OK button.
 class LibraryNoticeWindow : public QDialog {
     Q_OBJECT
 
@@ -16,6 +17,8 @@ public:
     explicit LibraryNoticeWindow(QWidget* parent = nullptr);
 
     static QString noticeText();
+    // The text with word joiners between its characters, so that it wraps as a whole.
+    static QString unbroken(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

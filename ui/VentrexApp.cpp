@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/AppIdentity.h"
+#include "ui/DeferredIconStyle.h"
 #include "ui/HelpManual.h"
 #include "ui/RunVentrex.h"
 #include "ui/Ventrexabout.h"
@@ -30,11 +31,10 @@ extern "C" void onTerminationSignal(int) {
 
 VentrexApp::VentrexApp()
     : m_store(kAppTitle), m_area(QtNotificationArea::installedIconFile()),
-      m_tray(m_area, m_state.startDir), m_window(m_state, m_tray), m_boxes(&m_window),
-      m_notice(&m_window), m_messages(m_boxes, m_notice),
-      m_ultimeter(m_serial), m_context{m_state, m_clock, m_locale, m_messages, m_window},
-      m_poller(m_context, m_window, m_loader, m_notice, m_ultimeter),
-      m_program(m_state, m_store, m_messages, m_clock, m_locale, m_window, m_window, m_poller) {
+      m_tray(m_area, m_state.startDir), m_window(m_state, m_tray), m_dialogs(&m_window),
+      m_ultimeter(m_serial), m_context{m_state, m_clock, m_locale, m_dialogs, m_window},
+      m_poller(m_context, m_window, m_loader, m_dialogs, m_ultimeter),
+      m_program(m_state, m_store, m_dialogs, m_clock, m_locale, m_window, m_tray, m_poller) {
     // The tray control decodes the notification first (its MouseDown shows the window), then
     // the main window (a right press opens the pop-up menu).
     connect(&m_area, &QtNotificationArea::mouseMove, this, [this](double x) {
@@ -42,38 +42,37 @@ VentrexApp::VentrexApp()
         m_window.Form_MouseMove(x);
     });
     m_window.setTrayAvailable([] { return QtNotificationArea::available(); });
-    wireCommands();
+    connectWindow();
 }
 
 VentrexApp::~VentrexApp() = default;
 
-void VentrexApp::wireCommands() {
-    Wx1Commands c;
-    c.start = [this] { m_program.Start(); };
-    c.exit = [this] { m_program.Exit(); };
-    c.minuteTick = [this] { m_program.minuteTick(); };
-    c.applyMode = [this] { m_program.ApplyMode(); };
-    c.options = [this] {
-        Wxoptions window(m_state, m_store, m_messages, &m_window);
+void VentrexApp::connectWindow() {
+    Wx1* w = &m_window;
+    connect(w, &Wx1::startRequested, this, [this] { m_program.Start(); });
+    connect(w, &Wx1::exitRequested, this, [this] { m_program.Exit(); });
+    connect(w, &Wx1::minuteTicked, this, [this] { m_program.minuteTick(); });
+    connect(w, &Wx1::modeRefreshRequested, this, [this] { m_program.ApplyMode(); });
+    connect(w, &Wx1::optionsRequested, this, [this] {
+        Wxoptions window(m_state, m_store, m_dialogs, &m_window);
         window.exec();
-    };
-    c.manualInput = [this] {
-        wxin window(m_state, m_clock, m_locale, m_messages, &m_window);
+    });
+    connect(w, &Wx1::manualInputRequested, this, [this] {
+        wxin window(m_state, m_clock, m_locale, m_dialogs, &m_window);
         window.exec();
-    };
-    c.about = [this] {
+    });
+    connect(w, &Wx1::aboutRequested, this, [this] {
         Ventrexabout window(&m_window);
         window.exec();
-    };
-    c.help = [this] {
+    });
+    connect(w, &Wx1::helpRequested, this, [this] {
         if (!openManual())
-            m_messages.showMessage("The manual " + manualFile().toStdString() +
-                                   " could not be opened.");
-    };
-    c.resetGust = [this] { m_program.ResetGust(); };
-    c.resetDailyRain = [this] { m_program.ResetDailyRain(); };
-    c.resetBoth = [this] { m_program.ResetBoth(); };
-    m_window.setCommands(std::move(c));
+            m_dialogs.showMessage("The manual " + manualFile().toStdString() +
+                                  " could not be opened.");
+    });
+    connect(w, &Wx1::resetGustRequested, this, [this] { m_program.ResetGust(); });
+    connect(w, &Wx1::resetDailyRainRequested, this, [this] { m_program.ResetDailyRain(); });
+    connect(w, &Wx1::resetBothRequested, this, [this] { m_program.ResetBoth(); });
 }
 
 void VentrexApp::startUp() {
@@ -108,6 +107,7 @@ int runVentrex(int argc, char** argv) {
     // The program lives in the tray: closing the last dialog while the main window is hidden
     // must not end it. Only Exit ends it.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new DeferredIconStyle);
 
     VentrexApp ventrex;
     ventrex.exitOnSignals();

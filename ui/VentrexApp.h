@@ -13,17 +13,16 @@
 #include "sources/UltimeterLink.h"
 #include "tray/QtNotificationArea.h"
 #include "tray/TrayArea.h"
-#include "ui/MessageBoxes.h"
-#include "ui/ModalLibraryNotice.h"
-#include "ui/ProgramMessages.h"
+#include "ui/Dialogs.h"
 #include "ui/Wx1.h"
 
 class QSocketNotifier;
 
 namespace ventrex {
 
-// The whole program: the shared state, the adapters to the system, the main window with its
-// tray control, the polls, and the commands that tie them together. A QApplication must exist.
+// The composition root of the desktop program: the shared state, the adapters to the system, the
+// main window with its tray control, the dialogs, the polls, and the connections that tie the
+// window's requests to them. A QApplication must exist.
 class VentrexApp : public QObject {
     Q_OBJECT
 public:
@@ -39,7 +38,7 @@ public:
     Program& program() { return m_program; }
 
 private:
-    void wireCommands();
+    void connectWindow();
 
     CLocaleFacts m_locale;
     SystemClock m_clock;
@@ -48,9 +47,7 @@ private:
     QtNotificationArea m_area;
     TrayArea m_tray;
     Wx1 m_window;
-    MessageBoxes m_boxes;
-    ModalLibraryNotice m_notice;
-    ProgramMessages m_messages;
+    Dialogs m_dialogs;
     SerialPort m_serial;
     UltimeterLink m_ultimeter;
     DlStationLibraryLoader m_loader;

@@ -1,6 +1,5 @@
 #include "ui/Ventrexabout.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/AppIdentity.h"
+#include "tray/ProgramIcon.h"
 #include "ui/Twips.h"
 
 namespace ventrex {
@@ -46,10 +46,10 @@ Ventrexabout::Ventrexabout(QWidget* parent)
     setWindowTitle(QStringLiteral("About ") + title);
 
     m_picIcon->setObjectName(QStringLiteral("picIcon"));
-    QIcon icon = QApplication::windowIcon();
-    if (icon.isNull())
-        icon = style()->standardIcon(QStyle::SP_ComputerIcon);
-    m_picIcon->setPixmap(icon.pixmap(32, 32));
+    QPixmap picture = programIcon().pixmap(32, 32);
+    if (picture.isNull())
+        picture = style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32);
+    m_picIcon->setPixmap(picture);
     m_picIcon->setFixedSize(32, 32);
 
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));

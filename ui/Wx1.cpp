@@ -12,12 +12,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "tray/ProgramIcon.h"
 #include "tray/TrayArea.h"
 #include "ui/FrmStart.h"
 #include "ui/Twips.h"
@@ -45,8 +47,19 @@ void setPointSize(QWidget* widget, double points, bool bold = false) {
     widget->setFont(font);
 }
 
-// The main window passes any picture: the tray control shows ventrex.ico whatever it is given.
-constexpr IconHandle kWindowIcon = 1;
+struct ToolbarKey {
+    const char* key;
+    const char* caption;
+    QStyle::StandardPixmap picture;
+};
+constexpr ToolbarKey kToolbarKeys[] = {
+    {"start", "Start", QStyle::SP_MediaPlay},
+    {"options", "Options", QStyle::SP_FileDialogDetailedView},
+    {"manual", "manual input", QStyle::SP_FileDialogContentsView},
+    {"help", "Help", QStyle::SP_DialogHelpButton},
+    {"min", "Hide", QStyle::SP_TitleBarMinButton},
+    {"exit", "Exit", QStyle::SP_DialogCloseButton},
+};
 
 } // namespace
 
@@ -54,7 +67,9 @@ Wx1::Wx1(State& state, TrayArea& tray, QWidget* parent)
     : QMainWindow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_state(state),
       m_tray(tray), m_trayAvailable([] { return QSystemTrayIcon::isSystemTrayAvailable(); }) {
     setObjectName(QStringLiteral("wx1"));
-    setWindowIcon(QIcon(QStringLiteral(":/ventrex/ventrex.png")));
+    // The program's icon and the toolbar's pictures are read when first drawn (see
+    // DeferredIconStyle): AutoStart's hidden start reads none.
+    setWindowIcon(programIcon());
 
     buildMenus();
     buildToolbar();
@@ -73,9 +88,7 @@ Wx1::Wx1(State& state, TrayArea& tray, QWidget* parent)
     m_timer1->setInterval(60000);
     // Queued: a message box that a poll opens runs its own event loop, and Qt does not fire a
     // timer again while its handler is still running; queued, the minute count goes on under it.
-    connect(
-        m_timer1, &QTimer::timeout, this, [this] { run(&Wx1Commands::minuteTick); },
-        Qt::QueuedConnection);
+    connect(m_timer1, &QTimer::timeout, this, &Wx1::minuteTicked, Qt::QueuedConnection);
 
     m_timer2 = new QTimer(this);
     m_timer2->setObjectName(QStringLiteral("Timer2"));
@@ -91,15 +104,9 @@ Wx1::~Wx1() {
     delete m_frmStart;
 }
 
-QAction* Wx1::command(QAction* action, const std::function<void()> Wx1Commands::*which) {
-    connect(action, &QAction::triggered, this, [this, which] { run(which); });
+QAction* Wx1::command(QAction* action, void (Wx1::*signal)()) {
+    connect(action, &QAction::triggered, this, signal);
     return action;
-}
-
-void Wx1::run(const std::function<void()> Wx1Commands::*which) {
-    const auto& handler = m_commands.*which;
-    if (handler)
-        handler();
 }
 
 void Wx1::buildMenus() {
@@ -118,39 +125,39 @@ void Wx1::buildMenus() {
     };
 
     QMenu* file = submenu("mnuFile", QStringLiteral("&Files"));
-    command(item(file, "mnuExit", QStringLiteral("&Exit")), &Wx1Commands::exit);
+    command(item(file, "mnuExit", QStringLiteral("&Exit")), &Wx1::exitRequested);
 
     // Never shown in the menu bar: the tray icon's right button opens it.
     m_mnuPopUp = new QMenu(QStringLiteral("PopUp"), this);
     m_mnuPopUp->setObjectName(QStringLiteral("mnuPopUp"));
     connect(item(m_mnuPopUp, "mnuPopUnH", QStringLiteral("UnHide")), &QAction::triggered, this,
             &Wx1::UnHide);
-    command(item(m_mnuPopUp, "mnuPopHelp", QStringLiteral("Help")), &Wx1Commands::help);
-    command(item(m_mnuPopUp, "mnuPopExit", QStringLiteral("Exit")), &Wx1Commands::exit);
+    command(item(m_mnuPopUp, "mnuPopHelp", QStringLiteral("Help")), &Wx1::helpRequested);
+    command(item(m_mnuPopUp, "mnuPopExit", QStringLiteral("Exit")), &Wx1::exitRequested);
     item(m_mnuPopUp, "mnuPopCan", QStringLiteral("Cancel"));
 
-    command(item(nullptr, "mnuO", QStringLiteral("&Options")), &Wx1Commands::options);
-    m_mnuStart = command(item(nullptr, "mnuStart", QStringLiteral("&Start")), &Wx1Commands::start);
+    command(item(nullptr, "mnuO", QStringLiteral("&Options")), &Wx1::optionsRequested);
+    m_mnuStart = command(item(nullptr, "mnuStart", QStringLiteral("&Start")), &Wx1::startRequested);
     m_mnuStart->setEnabled(false);
 
     m_mnuDat = submenu("mnuDat", QStringLiteral("&Data"));
-    command(item(m_mnuDat, "mnuRs", QStringLiteral("&Reset Gust")), &Wx1Commands::resetGust);
+    command(item(m_mnuDat, "mnuRs", QStringLiteral("&Reset Gust")), &Wx1::resetGustRequested);
     m_mnuRr = command(item(m_mnuDat, "mnuRr", QStringLiteral("Reset &DailyRain")),
-                      &Wx1Commands::resetDailyRain);
+                      &Wx1::resetDailyRainRequested);
     m_mnuRb =
-        command(item(m_mnuDat, "mnuRb", QStringLiteral("Reset &Both")), &Wx1Commands::resetBoth);
+        command(item(m_mnuDat, "mnuRb", QStringLiteral("Reset &Both")), &Wx1::resetBothRequested);
 
     m_mnuMan = command(item(nullptr, "mnuMan", QStringLiteral("&Manual Input")),
-                       &Wx1Commands::manualInput);
+                       &Wx1::manualInputRequested);
     m_mnuMan->setEnabled(false);
     connect(item(nullptr, "mnuHide", QStringLiteral("H&ide")), &QAction::triggered, this,
             &Wx1::Hide);
 
     QMenu* help = submenu("mnuH", QStringLiteral("&Help"));
-    QAction* mnuHelp = command(item(help, "mnuHelp", QStringLiteral("&Help")), &Wx1Commands::help);
+    QAction* mnuHelp = command(item(help, "mnuHelp", QStringLiteral("&Help")), &Wx1::helpRequested);
     mnuHelp->setShortcut(QKeySequence(Qt::Key_F1));
     mnuHelp->setShortcutContext(Qt::WindowShortcut);
-    command(item(help, "mnuAbout", QStringLiteral("&About")), &Wx1Commands::about);
+    command(item(help, "mnuAbout", QStringLiteral("&About")), &Wx1::aboutRequested);
 }
 
 void Wx1::buildToolbar() {
@@ -161,20 +168,7 @@ void Wx1::buildToolbar() {
     m_toolbar->setIconSize(QSize(16, 16));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
-    struct Key {
-        const char* key;
-        const char* caption;
-        QStyle::StandardPixmap picture;
-    };
-    const Key keys[] = {
-        {"start", "Start", QStyle::SP_MediaPlay},
-        {"options", "Options", QStyle::SP_FileDialogDetailedView},
-        {"manual", "manual input", QStyle::SP_FileDialogContentsView},
-        {"help", "Help", QStyle::SP_DialogHelpButton},
-        {"min", "Hide", QStyle::SP_TitleBarMinButton},
-        {"exit", "Exit", QStyle::SP_DialogCloseButton},
-    };
-    for (const Key& k : keys) {
+    for (const ToolbarKey& k : kToolbarKeys) {
         QAction* action =
             m_toolbar->addAction(style()->standardIcon(k.picture), QString::fromLatin1(k.caption));
         action->setObjectName(QStringLiteral("Toolbar1_") + QString::fromLatin1(k.key));
@@ -305,25 +299,21 @@ void Wx1::Toolbar1_ButtonClick(const QString& key) {
     if (key == QLatin1String("min"))
         Hide();
     else if (key == QLatin1String("exit"))
-        run(&Wx1Commands::exit);
+        emit exitRequested();
     else if (key == QLatin1String("start"))
-        run(&Wx1Commands::start);
+        emit startRequested();
     else if (key == QLatin1String("manual"))
-        run(&Wx1Commands::manualInput);
+        emit manualInputRequested();
     else if (key == QLatin1String("options"))
-        run(&Wx1Commands::options);
+        emit optionsRequested();
     else if (key == QLatin1String("help"))
-        run(&Wx1Commands::help);
+        emit helpRequested();
 }
 
 void Wx1::Form_MouseMove(double x) {
     if (m_menuGuard)
         return;
-    m_menuGuard = true;
-    struct Clear {
-        bool& guard;
-        ~Clear() { guard = false; }
-    } clear{m_menuGuard};
+    const QScopedValueRollback guard(m_menuGuard, true);
     if (x == 6192 || x == 7740)
         m_mnuPopUp->exec(QCursor::pos());
     else if (x == 6156 || x == 7695)
@@ -339,12 +329,16 @@ void Wx1::Timer2_Timer() {
         m_mnuRr->setVisible(true);
         m_mnuRb->setVisible(true);
     }
-    run(&Wx1Commands::applyMode);
+    emit modeRefreshRequested();
 }
 
 void Wx1::Hide() {
+    // Without a notification area nothing could bring the window back, and AutoStart's hidden
+    // start would leave the program with neither window nor icon: show it instead.
     if (m_trayAvailable && m_trayAvailable())
         hide();
+    else
+        show();
 }
 
 void Wx1::UnHide() {
@@ -432,18 +426,6 @@ void Wx1::setProgressVisible(bool visible) {
 
 void Wx1::setLastUpdate(const std::string& time) {
     m_label5->setText(QString::fromStdString(time));
-}
-
-void Wx1::setIconPicture() {
-    m_tray.Icon(kWindowIcon);
-}
-
-void Wx1::setTipText(const std::string& tip) {
-    m_tray.ToolTip(tip);
-}
-
-void Wx1::setIconVisible(bool visible) {
-    m_tray.Visible(visible);
 }
 
 } // namespace ventrex

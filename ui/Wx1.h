@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "app/MainView.h"
-#include "app/TrayIcon.h"
 #include "core/State.h"
 #include "sources/PollView.h"
 
@@ -25,30 +24,15 @@ namespace ventrex {
 class FrmStart;
 class TrayArea;
 
-// The commands the window's menus, toolbar and pop-up menu lead to.
-struct Wx1Commands {
-    std::function<void()> start;
-    std::function<void()> exit;
-    std::function<void()> minuteTick;
-    std::function<void()> applyMode;
-    std::function<void()> options;
-    std::function<void()> manualInput;
-    std::function<void()> help;
-    std::function<void()> about;
-    std::function<void()> resetGust;
-    std::function<void()> resetDailyRain;
-    std::function<void()> resetBoth;
-};
-
 // wx1, the main window: the ten value boxes, the time of the last update and the source, the
-// menus, the toolbar, the hidden pop-up menu, the minute timer and the one-second refresh.
-class Wx1 : public QMainWindow, public MainView, public PollView, public TrayIcon {
+// menus, the toolbar, the hidden pop-up menu, the minute timer and the one-second refresh. What
+// its menus and keys ask for goes out as signals; the composition connects them.
+class Wx1 : public QMainWindow, public MainView, public PollView {
     Q_OBJECT
 public:
     Wx1(State& state, TrayArea& tray, QWidget* parent = nullptr);
     ~Wx1() override;
 
-    void setCommands(Wx1Commands commands) { m_commands = std::move(commands); }
     // Whether a notification area can bring the window back after Hide; without one the window
     // stays shown.
     void setTrayAvailable(std::function<bool()> available) {
@@ -84,10 +68,20 @@ public:
     void setProgressVisible(bool visible) override;
     void setLastUpdate(const std::string& time) override;
 
-    // TrayIcon
-    void setIconPicture() override;
-    void setTipText(const std::string& tip) override;
-    void setIconVisible(bool visible) override;
+signals:
+    void startRequested();
+    void exitRequested();
+    // Timer1: one minute has passed.
+    void minuteTicked();
+    // Timer2 asks for the mode's controls to be brought up to date.
+    void modeRefreshRequested();
+    void optionsRequested();
+    void manualInputRequested();
+    void helpRequested();
+    void aboutRequested();
+    void resetGustRequested();
+    void resetDailyRainRequested();
+    void resetBothRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,13 +91,12 @@ private:
     void buildToolbar();
     QWidget* buildValuePanel();
     QWidget* buildStatusPanel();
-    QAction* command(QAction* action, const std::function<void()> Wx1Commands::*which);
-    void run(const std::function<void()> Wx1Commands::*which);
+    // Emits the signal when the action is triggered.
+    QAction* command(QAction* action, void (Wx1::*signal)());
     QAction* toolbarKey(const QString& key) const;
 
     State& m_state;
     TrayArea& m_tray;
-    Wx1Commands m_commands;
     std::function<bool()> m_trayAvailable;
     bool m_menuGuard = false;
 

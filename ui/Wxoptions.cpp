@@ -74,6 +74,8 @@ Wxoptions::Wxoptions(State& state, SettingsStore& store, Messages& messages, QWi
 
     auto* menuBar = named(new QMenuBar(this), "menuBar");
     QMenu* mnuFile = named(menuBar->addMenu(QStringLiteral("&File")), "mnuFile");
+    // A leading separator is dropped unless the menu keeps its separators.
+    mnuFile->setSeparatorsCollapsible(false);
     mnuFile->addSeparator();
     QAction* mnuExit = named(mnuFile->addAction(QStringLiteral("&Exit")), "mnuExit");
     connect(mnuExit, &QAction::triggered, this, &QDialog::reject);
@@ -132,6 +134,11 @@ Wxoptions::Wxoptions(State& state, SettingsStore& store, Messages& messages, QWi
     fill(m_Combo4, rainUnitEntries());
     fill(m_Combo5, tempUnitEntries());
     fill(m_Combo6, baroUnitEntries());
+    // Tab goes row by row: wind and temperature units, then rain and barometer units.
+    QWidget* const rows[] = {m_Check1, m_Text5,  m_cmdBrowse, m_Combo3,
+                             m_Combo5, m_Combo4, m_Combo6};
+    for (std::size_t i = 1; i < std::size(rows); ++i)
+        setTabOrder(rows[i - 1], rows[i]);
     fileGrid->addWidget(m_Check1, 0, 0, 1, 4, Qt::AlignLeft | Qt::AlignAbsolute);
     fileGrid->addWidget(label("Label5", "Davis File", Frame2), 1, 0);
     auto* fileRow = new QHBoxLayout;

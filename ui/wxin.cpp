@@ -81,6 +81,8 @@ wxin::wxin(State& state, const Clock& clock, const LocaleFacts& locale, Messages
         auto* edit = new QLineEdit(Frame1);
         edit->setObjectName(QLatin1String(c.name));
         edit->setMinimumWidth(40);
+        // Never squeezed below a readable line of text.
+        edit->setMinimumHeight(edit->sizeHint().height());
         // The design has every box but the rain disabled; the load opens them all.
         edit->setEnabled(i == 6);
         *c.edit = edit;
@@ -119,7 +121,12 @@ wxin::wxin(State& state, const Clock& clock, const LocaleFacts& locale, Messages
     layout->setMenuBar(menuBar);
     layout->addWidget(Frame1);
     layout->addWidget(m_Frame2);
-    setFixedSize(sizeOfTwips(5370, 2130, this).expandedTo(minimumSizeHint()));
+    // The AutoUpdate caption appears in Frame2's border after the first minute. The window's
+    // size is fixed, so its room is kept from the start; otherwise the boxes give it up.
+    m_Frame2->setTitle(qs(autoUpdateCaption("999")));
+    const QSize roomForCaption = minimumSizeHint();
+    m_Frame2->setTitle(QString());
+    setFixedSize(sizeOfTwips(5370, 2130, this).expandedTo(roomForCaption));
 
     m_Timer1 = new QTimer(this);
     m_Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -193,9 +193,9 @@ const FieldCase kFields[] = {
     {"empty boxes are unknown",
      "1",
      '.',
-     {"", "", "", "", "", "", ""},
-     ".../...g...t...r000p000P...h..b.....",
-     {"", "", "", "", "", "", ""}},
+     {"20", "", "", "", "", "", ""},
+     ".../...g...t068r000p000P...h..b.....",
+     {"20", "", "", "", "", "", ""}},
 };
 
 TEST_F(SaveManualTest, ConvertsEveryBoxToItsFixedWidthField) {
@@ -278,6 +278,28 @@ TEST_F(SaveManualTest, RefusesValuesThatCannotBeAReadingAndWritesNothing) {
          "\"Baro\" must be above 0 and below 10000 mb. Nothing was saved."},
         {"1", with(ManualBox::RAv, "2 mm"), ManualBox::RAv,
          "\"Daily Rain\" is not a number. Nothing was saved."},
+        // Numbers too big for their field: written, they came out as other values.
+        {"0", with(ManualBox::WSt, "99999999999999999999"), ManualBox::WSt,
+         "\"W.sp.\" cannot be above 999 knots. Nothing was saved."},
+        {"1", with(ManualBox::WGt, "515"), ManualBox::WGt,
+         "\"W.gust\" cannot be above 514 m/s. Nothing was saved."},
+        {"0", with(ManualBox::OTt, "99999999999999999999"), ManualBox::OTt,
+         "\"O.temp\" must be from -99 to 999 degrees Fahrenheit. Nothing was saved."},
+        {"1", with(ManualBox::OTt, "-73"), ManualBox::OTt,
+         "\"O.temp\" must be from -72 to 537 degrees Celsius. Nothing was saved."},
+        {"1", with(ManualBox::RAv, "3000000000000000000"), ManualBox::RAv,
+         "\"Daily Rain\" cannot be above 2000 mm. Nothing was saved."},
+        {"1", with(ManualBox::BRt, "99999999999999999999"), ManualBox::BRt,
+         "\"Baro\" must be above 0 and below 10000 mb. Nothing was saved."},
+        {"1", with(ManualBox::WDt, "inf"), ManualBox::WDt,
+         "\"W.dir.\" is not a number. Nothing was saved."},
+        {"1", with(ManualBox::OHt, "nan"), ManualBox::OHt,
+         "\"Hum.\" is not a number. Nothing was saved."},
+        // A form of empty boxes would be a beacon of dots.
+        {"1",
+         {" ", "", "", "", "", "", ""},
+         ManualBox::OTt,
+         "Every box is empty. Nothing was saved."},
     };
     test::writeFile(dir / "wxaprs.txt", "old beacon\r\n");
     for (const Refusal& r : refusals) {

@@ -240,7 +240,7 @@ TEST_F(OptionsTest, AFailingStoreIsReportedByNumber) {
     result.form.Text3 = "7";
     store.failAtKey = "9";
     EXPECT_FALSE(saveOptions(result.form, state, store, messages));
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Ventrex - error 75"});
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Ventrex - error 75: write failed"});
     EXPECT_EQ(key(8), "06:00");
     EXPECT_EQ(key(9), "<missing>");
     EXPECT_EQ(settings().text(Setting::Interval), "7");

@@ -50,22 +50,22 @@ protected:
     void SetUp() override {
         state.startDir = dir.path();
         window.setTrayAvailable([] { return true; });
-        Wx1Commands commands;
-        const auto record = [this](const char* name) {
-            return [this, name] { ran.push_back(name); };
+        const std::pair<void (Wx1::*)(), const char*> requests[] = {
+            {&Wx1::startRequested, "start"},
+            {&Wx1::exitRequested, "exit"},
+            {&Wx1::minuteTicked, "tick"},
+            {&Wx1::modeRefreshRequested, "mode"},
+            {&Wx1::optionsRequested, "options"},
+            {&Wx1::manualInputRequested, "manual"},
+            {&Wx1::helpRequested, "help"},
+            {&Wx1::aboutRequested, "about"},
+            {&Wx1::resetGustRequested, "reset gust"},
+            {&Wx1::resetDailyRainRequested, "reset rain"},
+            {&Wx1::resetBothRequested, "reset both"},
         };
-        commands.start = record("start");
-        commands.exit = record("exit");
-        commands.minuteTick = record("tick");
-        commands.applyMode = record("mode");
-        commands.options = record("options");
-        commands.manualInput = record("manual");
-        commands.help = record("help");
-        commands.about = record("about");
-        commands.resetGust = record("reset gust");
-        commands.resetDailyRain = record("reset rain");
-        commands.resetBoth = record("reset both");
-        window.setCommands(commands);
+        for (const auto& [signal, name] : requests)
+            QObject::connect(&window, signal, &window,
+                             [this, name = name] { ran.push_back(name); });
     }
 
     template <typename T> T* find(const char* name) {
@@ -305,6 +305,13 @@ TEST_F(Wx1Test, WithoutANotificationAreaHideKeepsTheWindowReachable) {
     EXPECT_TRUE(window.isVisible());
 }
 
+TEST_F(Wx1Test, AutoStartWithoutANotificationAreaShowsTheWindow) {
+    window.setTrayAvailable([] { return false; });
+    ASSERT_FALSE(window.isVisible());
+    window.hideWindow(); // AutoStart's start hides the window it never showed
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST_F(Wx1Test, PollViewShowsTheReadingProgressAndTime) {
     window.showWindow();
     state.reading = MainReading{"072", "10133", "012", "015", "270", "85", "001", "22", "23", "28"};
@@ -331,8 +338,8 @@ TEST_F(Wx1Test, TheMinuteTimerTicksOnWhileAPollHoldsAMessageOpen) {
     timer1->setInterval(20);
     int ticks = 0;
     int ticksUnderTheMessage = 0;
-    Wx1Commands commands;
-    commands.minuteTick = [&] {
+    QObject::disconnect(&window, &Wx1::minuteTicked, nullptr, nullptr);
+    QObject::connect(&window, &Wx1::minuteTicked, &window, [&] {
         if (++ticks == 1) {
             // The first tick's poll shows a message that stays open for a while.
             QEventLoop message;
@@ -340,8 +347,7 @@ TEST_F(Wx1Test, TheMinuteTimerTicksOnWhileAPollHoldsAMessageOpen) {
             message.exec();
             ticksUnderTheMessage = ticks - 1;
         }
-    };
-    window.setCommands(commands);
+    });
     window.startMinuteTimer();
     window.startMinuteTimer(); // switching it on again keeps it running
     EXPECT_TRUE(waitFor([&] { return ticksUnderTheMessage > 0; }, 2000));

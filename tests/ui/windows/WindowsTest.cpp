@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,7 +23,6 @@
 #include "tests/support/AprsDecoder.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TempDir.h"
-#include "ui/MessageBoxes.h"
 #include "ui/Ventrexabout.h"
 #include "ui/Wxoptions.h"
 #include "ui/wxin.h"
@@ -134,6 +134,31 @@ TEST_F(OptionsWindowTest, OpensWithTheDefaultsOfAnEmptyStore) {
     EXPECT_EQ(child<QWidget>(&window, "Text3")->toolTip(), "Update interval ");
     EXPECT_EQ(child<QAction>(&window, "mnuSE")->text(), "Save &and Exit");
     EXPECT_EQ(state.settings.text(Setting::AutoStart), "0");
+}
+
+TEST_F(OptionsWindowTest, FileMenuDrawsItsSeparatorAndTabGoesRowByRow) {
+    Wxoptions window(state, store, messages);
+    window.show();
+    auto* file = child<QMenu>(&window, "mnuFile");
+    file->popup(window.mapToGlobal(QPoint(0, 0)));
+    QApplication::processEvents();
+    ASSERT_GE(file->actions().size(), 2);
+    QAction* separator = file->actions().first();
+    EXPECT_TRUE(separator->isSeparator());
+    EXPECT_GT(file->actionGeometry(separator).height(), 0);
+    file->close();
+
+    // "Data from Davis File": From File, the file and its button, then wind and temperature
+    // units, then rain and barometer units.
+    QStringList order;
+    QWidget* widget = child<QWidget>(&window, "Check1");
+    for (int i = 0; i < 7; ++i, widget = widget->nextInFocusChain()) {
+        while (!(widget->focusPolicy() & Qt::TabFocus))
+            widget = widget->nextInFocusChain();
+        order << widget->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"Check1", "Text5", "cmdBrowse", "Combo3", "Combo5", "Combo4",
+                                  "Combo6"}));
 }
 
 TEST_F(OptionsWindowTest, AStoredPortItCannotShowLeavesTheRestAsDesigned) {
@@ -273,7 +298,7 @@ TEST_F(OptionsWindowTest, SaveAndExitClosesEvenWhenTheStoreFails) {
     whenModal<Wxoptions>([](Wxoptions* w) { child<QAction>(w, "mnuSE")->trigger(); });
     window.exec();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Ventrex - error 75"});
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Ventrex - error 75: write failed"});
     EXPECT_EQ(failing.texts.count("Properties/2"), 1u);
     EXPECT_EQ(failing.texts.count("Properties/3"), 0u);
 }
@@ -390,6 +415,41 @@ TEST_F(ManualWindowTest, AutoUpdateSavesEveryIntervalWhileChecked) {
     EXPECT_EQ(window.exec(), QDialog::Rejected);
 }
 
+TEST_F(ManualWindowTest, TheAutoUpdateCaptionLeavesTheBoxesTheirHeight) {
+    state.settings.set(Setting::Interval, "5");
+    wxin window(state, clock, english, messages);
+    window.show();
+    QApplication::processEvents();
+    auto* box = child<QLineEdit>(&window, "OTt");
+    const int readable = box->sizeHint().height();
+    const QSize before = window.size();
+    EXPECT_GE(box->height(), readable);
+
+    window.Timer1Timer();
+    ASSERT_EQ(child<QGroupBox>(&window, "Frame2")->title(), "Update every 5 min.");
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), before);
+    for (const char* name : {"OTt", "BRt", "WSt", "WGt", "WDt", "OHt", "RAv"})
+        EXPECT_GE(child<QLineEdit>(&window, name)->height(), readable) << name;
+}
+
+TEST_F(ManualWindowTest, HugeNumbersAndAnEmptyFormAreRefusedWithTheBoxNamed) {
+    beacon("old beacon\r\n");
+    wxin window(state, clock, english, messages);
+    window.show();
+    child<QLineEdit>(&window, "WSt")->setText("99999999999999999999");
+    child<QAction>(&window, "mnuUp")->trigger();
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"\"W.sp.\" cannot be above 514 m/s. "
+                                                       "Nothing was saved."});
+    EXPECT_EQ(window.focusWidget(), child<QLineEdit>(&window, "WSt"));
+
+    messages.shown.clear();
+    child<QLineEdit>(&window, "WSt")->clear();
+    child<QAction>(&window, "mnuUp")->trigger();
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Every box is empty. Nothing was saved."});
+    EXPECT_EQ(beaconFile(), "old beacon\r\n");
+}
+
 // --- About and message boxes -------------------------------------------------------------
 
 TEST(AboutWindow, ShowsTitleVersionAndInfo) {
@@ -409,6 +469,14 @@ TEST(AboutWindow, ShowsTitleVersionAndInfo) {
     EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
 }
 
+TEST(AboutWindow, ShowsTheProgramsOwnIcon) {
+    Ventrexabout window;
+    const QPixmap shown = child<QLabel>(&window, "picIcon")->pixmap();
+    const QImage own = QIcon(QStringLiteral(":/ventrex/ventrex.png")).pixmap(32, 32).toImage();
+    ASSERT_FALSE(own.isNull());
+    EXPECT_EQ(shown.toImage(), own);
+}
+
 TEST(AboutWindow, EnterAndEscapeClose) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         SCOPED_TRACE(key);
@@ -417,24 +485,6 @@ TEST(AboutWindow, EnterAndEscapeClose) {
         window.exec();
         EXPECT_FALSE(window.isVisible());
     }
-}
-
-TEST(MessageBoxesTest, OneOkButtonUnderTheApplicationTitle) {
-    MessageBoxes messages;
-    EXPECT_FALSE(messages.isShowingMessage());
-    bool seen = false;
-    whenModal<QMessageBox>([&](QMessageBox* box) {
-        seen = true;
-        EXPECT_TRUE(messages.isShowingMessage());
-        EXPECT_EQ(box->windowTitle(), "ventrex ");
-        EXPECT_EQ(box->text(), "No or wrong settings ");
-        ASSERT_EQ(box->buttons().size(), 1);
-        EXPECT_EQ(box->standardButton(box->buttons().front()), QMessageBox::Ok);
-        box->buttons().front()->click();
-    });
-    messages.showMessage("No or wrong settings ");
-    EXPECT_TRUE(seen);
-    EXPECT_FALSE(messages.isShowingMessage());
 }
 
 } // namespace
