@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/SerialSettings.h"
+#include "platform/serial/SerialSettings.h"
 
 namespace ventrex {
 namespace {
