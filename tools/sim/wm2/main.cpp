@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/PortPath.h"
 #include "tools/sim/wm2/Wm2Simulator.h"
 
 namespace {
@@ -182,16 +183,9 @@ int main(int argc, char** argv) {
 
         std::filesystem::path link = options.link;
         if (link.empty() && options.port) {
-            const char* xdg = std::getenv("XDG_CONFIG_HOME");
-            const char* home = std::getenv("HOME");
-            std::filesystem::path config;
-            if (xdg != nullptr && xdg[0] == '/')
-                config = xdg;
-            else if (home != nullptr)
-                config = std::filesystem::path(home) / ".config";
-            else
+            link = portLinkPath(*options.port);
+            if (link.empty())
                 throw std::runtime_error("neither XDG_CONFIG_HOME nor HOME is set");
-            link = config / "ventrex" / "ports" / ("com" + std::to_string(*options.port));
         }
         if (!link.empty())
             simulator.linkAs(link);
