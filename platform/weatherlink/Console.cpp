@@ -48,6 +48,11 @@ bool Console::exchange(std::span<const std::uint8_t> command, std::vector<std::u
         const Attempt result = attempt(command, reply);
         if (result == Attempt::Answered && accept(reply))
             return true;
+        // An unplugged line answers nothing more, whatever came before the plug was pulled.
+        if (m_link.hungUp()) {
+            answered = false;
+            break;
+        }
         if (result != Attempt::Silent)
             answered = true;
         if (result == Attempt::Silent || result == Attempt::CutShort) {

@@ -31,6 +31,8 @@ public:
     void close();
     bool isOpen() const { return m_line.isOpen(); }
     std::int32_t baud() const { return m_baud; }
+    // True once the line has hung up (the adapter is gone); only a new open brings it back.
+    bool hungUp() const { return m_line.hungUp(); }
 
     // Drops whatever arrived and was not read, such as the tail of an earlier answer.
     void flushInput();
