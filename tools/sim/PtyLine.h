@@ -38,7 +38,8 @@ public:
     void linkAsPort(int number);
 
     // Pulls the plug: closes the master and the line's own hold on the slave, so whoever has
-    // the device open sees a hang-up. The link stays until the line ends.
+    // the device open sees a hang-up. The link stays until the line ends. Call it from the
+    // thread that writes the master, or while nothing does.
     void hangUp();
 
     // Ten bits a byte (8N1) at this rate.

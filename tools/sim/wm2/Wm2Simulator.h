@@ -23,8 +23,6 @@ public:
     Wm2Simulator& operator=(const Wm2Simulator&) = delete;
 
     const std::string& slavePath() const { return m_line.slavePath(); }
-    // The line itself: to link it as a port, or to pull the plug.
-    PtyLine& line() { return m_line; }
     // Makes `link` a symbolic link to the slave; the simulator removes it again when it ends.
     void linkAs(const std::filesystem::path& link) { m_line.linkAs(link); }
 
