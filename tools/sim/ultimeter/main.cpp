@@ -1,11 +1,7 @@
 // ventrex-ultimetersim: an Ultimeter 2000 in data-logger mode on a pseudo-terminal.
-#include <pthread.h>
-#include <signal.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -13,6 +9,7 @@
 #include <vector>
 
 #include "platform/PortPath.h"
+#include "tools/sim/StopSignals.h"
 #include "tools/sim/ultimeter/UltimeterSimulator.h"
 
 namespace {
@@ -172,14 +169,7 @@ int main(int argc, char** argv) {
             return usageError("unknown option or value out of range: " + arg + " " + text);
     }
 
-    // Signals are taken here, not on the sending thread.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
+    ventrex::sim::StopSignals stopSignals; // before the sending thread starts
     try {
         UltimeterSimulator simulator(options, values);
         std::cout << simulator.slavePath() << std::endl;
@@ -187,9 +177,8 @@ int main(int argc, char** argv) {
             std::cerr << "linked " << options.link.string() << " -> " << simulator.slavePath()
                       << '\n';
         simulator.start();
-        const timespec tick{0, 200'000'000};
         while (!simulator.finished()) {
-            if (sigtimedwait(&stopSignals, nullptr, &tick) > 0)
+            if (stopSignals.wait(std::chrono::milliseconds(200)))
                 break;
         }
         simulator.stop();

@@ -1,25 +1,18 @@
 // ventrex-wm2sim: a Weather Monitor II console on a pseudo-terminal, for trying the program
 // without a station.
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "platform/PortPath.h"
+#include "tools/sim/StopSignals.h"
 #include "tools/sim/wm2/Wm2Simulator.h"
 
 namespace {
-
-std::atomic<bool> g_stop{false};
-
-void onSignal(int) {
-    g_stop = true;
-}
 
 constexpr std::string_view kHelp = R"(Usage: ventrex-wm2sim [options]
 
@@ -168,6 +161,7 @@ int main(int argc, char** argv) {
     }
 
     try {
+        sim::StopSignals stopSignals; // before the answering thread starts
         sim::Wm2Simulator simulator(options.baud);
         auto& console = simulator.console();
         console.setSensors(sensors);
@@ -196,11 +190,8 @@ int main(int argc, char** argv) {
         std::cerr << "Simulating a Weather Monitor II console at " << options.baud
                   << " baud; Ctrl+C ends it." << std::endl;
 
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
         simulator.start();
-        while (!g_stop) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        while (!stopSignals.wait(std::chrono::milliseconds(100))) {
             for (const auto& line : console.takeLog())
                 if (!options.quiet)
                     std::cerr << line << '\n';
