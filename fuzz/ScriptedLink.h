@@ -19,6 +19,7 @@ public:
     explicit ScriptedLink(std::span<const std::uint8_t> script) : m_script(script) {}
 
     std::int32_t baud() const override { return 19200; }
+    bool hungUp() const override { return false; }
     void flushInput() override { m_pending.clear(); }
 
     bool write(std::span<const std::uint8_t> bytes, Clock::time_point) override {

@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "platform/PortPath.h"
+
 namespace ventrex {
 namespace {
 
@@ -22,9 +24,10 @@ QString keyPath(std::string_view section, std::string_view key) {
 
 QString IniSettingsStore::defaultFile(std::string_view application) {
     const QString folder = qs(application).remove(QLatin1Char(' '));
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir::isAbsolutePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
+    // The same folder the port links live in; without HOME, Qt's idea of home stands in.
+    const auto home = configHome();
+    const QString config = home.empty() ? QDir::homePath() + QStringLiteral("/.config")
+                                        : QString::fromStdString(home.string());
     return config + QLatin1Char('/') + folder + QStringLiteral("/settings.ini");
 }
 

@@ -5,15 +5,24 @@
 
 namespace ventrex {
 
+std::filesystem::path configHome() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
+        return xdg;
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+        return std::filesystem::path(home) / ".config";
+    return {};
+}
+
+std::filesystem::path portLinkPath(int number) {
+    const auto config = configHome();
+    if (config.empty())
+        return {};
+    return config / "ventrex" / "ports" / ("com" + std::to_string(number));
+}
+
 std::filesystem::path portDevice(int number) {
     namespace fs = std::filesystem;
-    fs::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
-        config = xdg;
-    else if (const char* home = std::getenv("HOME"); home != nullptr)
-        config = fs::path(home) / ".config";
-    if (!config.empty()) {
-        const fs::path link = config / "ventrex" / "ports" / ("com" + std::to_string(number));
+    if (const fs::path link = portLinkPath(number); !link.empty()) {
         std::error_code ec;
         if (fs::is_symlink(fs::symlink_status(link, ec)))
             return link; // opening the link opens the device it names

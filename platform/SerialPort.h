@@ -4,18 +4,19 @@
 #include <functional>
 #include <stdexcept>
 
+#include "platform/serial/SerialLine.h"
 #include "sources/SerialComponent.h"
 
 namespace ventrex {
 
-// A failure of the serial component itself (a call on a port that is not open, an I/O error
-// while reading). It ends the poll without a message; the next poll opens the port afresh.
+// A failure of the serial component itself (a call on a port that is not open). It ends the
+// poll without a message; the next poll opens the port afresh.
 class SerialError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The serial component over a real serial device (termios).
+// The serial component over a real serial device (a SerialLine).
 //
 // - open("Com<N>", "baud=2400 parity=N data=8 stop=1"): "Com<N>" is the device portDevice(N)
 //   names. The device is opened without becoming the controlling terminal and locked
@@ -29,9 +30,10 @@ public:
 // - call with N: the next reads wait at most N hundredths of a second (300: 3 s), and never
 //   longer than 3 s, so a silent station cannot hold up the program.
 // - read with N: returns as soon as N characters have arrived, or when the wait is over,
-//   with what arrived in the meantime (possibly nothing). A hang-up of the line ends the wait
-//   early. At 2400 baud, 120 characters always hold one whole 52-character record after the
-//   first "!!", whatever the moment the read begins.
+//   with what arrived in the meantime (possibly nothing). A hang-up of the line (an adapter
+//   unplugged) ends the wait at once, and later reads on the dead line return nothing at once;
+//   the next open takes the device afresh. At 2400 baud, 120 characters always hold one whole
+//   52-character record after the first "!!", whatever the moment the read begins.
 // - close: releases the lock and the device; the next open can succeed at once.
 class SerialPort : public SerialComponent {
 public:
@@ -50,14 +52,14 @@ public:
     std::string read(std::int32_t count) override;
     void close() override;
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_line.isOpen(); }
     int timeoutMs() const { return m_timeoutMs; }
 
     static constexpr int kMaxTimeoutMs = 3000;
 
 private:
     DeviceResolver m_resolver;
-    int m_fd = -1;
+    SerialLine m_line;
     int m_timeoutMs = kMaxTimeoutMs;
 };
 

@@ -69,6 +69,11 @@ bool Console::ask(std::span<const std::uint8_t> command, std::vector<std::uint8_
             attempt(command, reply, m_timing.answerWait, replyWait.value_or(m_timing.answerWait));
         if (result == Attempt::Answered && accept(reply))
             return true;
+        // An unplugged line answers nothing more, whatever came before the plug was pulled.
+        if (m_link.hungUp()) {
+            answered = false;
+            break;
+        }
         if (result != Attempt::Silent)
             answered = true;
         if (result == Attempt::Silent || result == Attempt::CutShort) {

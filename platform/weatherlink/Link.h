@@ -21,6 +21,8 @@ public:
     virtual bool write(std::span<const std::uint8_t> bytes, Clock::time_point deadline) = 0;
     // Fills `into` as far as bytes arrive before the deadline; returns how many did.
     virtual std::size_t read(std::span<std::uint8_t> into, Clock::time_point deadline) = 0;
+    // True once the line has hung up (the adapter is gone); only a new open brings it back.
+    virtual bool hungUp() const = 0;
 };
 
 } // namespace ventrex::weatherlink

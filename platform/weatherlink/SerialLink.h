@@ -6,20 +6,21 @@
 #include <filesystem>
 #include <span>
 
+#include "platform/serial/SerialLine.h"
 #include "platform/weatherlink/Link.h"
 
 namespace ventrex::weatherlink {
 
-// A serial device held exclusively, raw 8N1 at a fixed rate, read and written with deadlines so
-// that a silent device never blocks the caller for longer than it asked.
+// The console's serial line: the device held exclusively, raw 8N1 at a fixed rate, read and
+// written with deadlines so that a silent device never blocks the caller for longer than it
+// asked. A line that hangs up ends reads and writes at once; the session then fails and the
+// next open takes the device afresh.
 class SerialLink : public Link {
 public:
-    using Clock = std::chrono::steady_clock;
 
     enum class OpenResult { Ok, CannotOpen, Busy };
 
     SerialLink() = default;
-    ~SerialLink();
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
 
@@ -28,8 +29,9 @@ public:
     // Opens and sets up the device; Busy when another process holds it.
     OpenResult open(const std::filesystem::path& device, std::int32_t baud);
     void close();
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_line.isOpen(); }
     std::int32_t baud() const override { return m_baud; }
+    bool hungUp() const override { return m_line.hungUp(); }
 
     // Drops whatever arrived and was not read, such as the tail of an earlier answer.
     void flushInput() override;
@@ -39,7 +41,7 @@ public:
     std::size_t read(std::span<std::uint8_t> into, Clock::time_point deadline) override;
 
 private:
-    int m_fd = -1;
+    SerialLine m_line;
     std::int32_t m_baud = 0;
 };
 

@@ -1,24 +1,14 @@
 #pragma once
 
-#include <string>
+#include "tools/sim/PtyLine.h"
 
 namespace ventrex::test {
 
-// A pseudo-terminal pair: the master side for a simulator, the slave device for the program.
-class Pty {
+// A pseudo-terminal line for a test: the test writes the master side, the code under test
+// opens slavePath(). Writes to the master wait rather than drop, so a test's text arrives whole.
+class Pty : public sim::PtyLine {
 public:
-    Pty();
-    ~Pty();
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-
-    int master() const { return m_master; }
-    const std::string& slavePath() const { return m_slavePath; }
-
-private:
-    int m_master = -1;
-    int m_slave = -1;
-    std::string m_slavePath;
+    Pty() : PtyLine(WhenFull::Block) {}
 };
 
 } // namespace ventrex::test

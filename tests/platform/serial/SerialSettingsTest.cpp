@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/SerialSettings.h"
+#include "platform/serial/SerialSettings.h"
 
 namespace ventrex {
 namespace {
@@ -17,6 +17,7 @@ TEST(SerialSettings, ReadsEveryPartOfTheText) {
         {"BAUD=19200 Parity=o DATA=5 Stop=1", {19200, 'O', 5, 1}},
         {"  stop=2\tdata=6 baud=300  ", {300, 'N', 6, 2}},
         {"baud=4800", {4800, 'N', 8, 1}},
+        {"baud=14400", {14400, 'N', 8, 1}}, // no termios constant; the line sets it itself
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -87,6 +88,7 @@ TEST(SerialSettings, TermiosRecordCarriesTheSettings) {
     }
     termios tio{};
     EXPECT_FALSE(applySerialSettings(tio, {2401, 'N', 8, 1}));
+    EXPECT_FALSE(applySerialSettings(tio, {14400, 'N', 8, 1})); // SerialLine's own business
 }
 
 TEST(SerialSettings, PortNames) {

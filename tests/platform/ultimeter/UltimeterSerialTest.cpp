@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "core/Beacon.h"
 #include "core/Units.h"
@@ -16,6 +17,7 @@
 #include "sources/UltimeterLink.h"
 #include "tests/support/AprsDecoder.h"
 #include "tests/support/Fakes.h"
+#include "tests/support/Pty.h"
 #include "tests/support/RecordingPollView.h"
 #include "tests/support/RecordingStationViews.h"
 #include "tests/support/TempDir.h"
@@ -338,6 +340,43 @@ TEST(UltimeterOverSerial, FailedReadThenGoodOnesFollowTheStation) {
     EXPECT_NEAR(*w.windMph, 10.0 / kKmhPerMph, 0.6);
     EXPECT_NEAR(*w.temperatureF, 85.5, 0.5);
     EXPECT_DOUBLE_EQ(*w.rainSinceMidnightIn, 0.07);
+}
+
+// The adapter is pulled out in the middle of a read: the read ends at once rather than spinning
+// on the dead line (a spin would hang this test until ctest's TIMEOUT), the poll says
+// "No communication", and once the adapter is back under the same name the next poll opens it
+// afresh and reads the station.
+TEST(UltimeterOverSerial, AnUnpluggedAdapterFailsThePollAndAReplugReadsAgain) {
+    TempDir dir;
+    const auto device = dir / "ttyUSB0";
+    SerialPort port([&device](int) { return device; });
+    UltimeterLink link(port);
+    Settings settings;
+    settings.set(Setting::ComPort, "2");
+    settings.set(Setting::Baud, "9600");
+    test::RecordingMessages messages;
+    {
+        test::Pty adapter;
+        adapter.linkAs(device);
+        std::thread unplug([&] {
+            const std::string start = "!!00";
+            if (::write(adapter.master(), start.data(), start.size()) < 0)
+                return;
+            std::this_thread::sleep_for(50ms);
+            adapter.hangUp();
+        });
+        EXPECT_FALSE(link.DecodeUltimeter(settings, '.', messages));
+        unplug.join();
+        EXPECT_EQ(messages.shown, std::vector<std::string>{std::string(kNoCommunicationMessage)});
+    }
+    UltimeterSimOptions options = quickStation();
+    options.link = device;
+    UltimeterSimulator station(options);
+    station.start();
+    EXPECT_TRUE(link.DecodeUltimeter(settings, '.', messages));
+    const std::string record = sim::ultimeterRecord(station.values());
+    EXPECT_EQ(link.Inp(), record.substr(0, record.size() - 2)); // without its CR LF
+    EXPECT_EQ(messages.shown.size(), 1u) << "nothing more after the replug";
 }
 
 } // namespace

@@ -10,10 +10,13 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "core/Units.h"
 #include "platform/weatherlink/ConsoleKind.h"
+#include "platform/PortPath.h"
 #include "platform/weatherlink/MemoryItem.h"
+#include "tests/support/Pty.h"
 #include "tests/support/TempDir.h"
 #include "tools/sim/wm2/Wm2Simulator.h"
 
@@ -275,6 +278,34 @@ TEST_F(LibraryTest, AMissingOutsideSensorIsReported) {
     lib.OpenCommPort(3, 2400);
     EXPECT_EQ(lib.GetOutsideTemp(), -106.0f);
     EXPECT_EQ(lib.GetOutsideHumidity(), 0);
+}
+
+// The adapter is pulled out while the console answers: the read ends at once instead of
+// spinning on the dead line (a spin would hang this test until ctest's TIMEOUT), the poll
+// fails with the communication sentinel, and once the adapter is back the next poll reads it.
+TEST_F(LibraryTest, AnUnpluggedLineFailsThePollAndAReplugReadsAgain) {
+    {
+        test::Pty unplugged;
+        unplugged.linkAsPort(5);
+        std::thread console([&] {
+            char command[16];
+            if (::read(unplugged.master(), command, sizeof command) <= 0)
+                return;
+            const char partial[] = {0x06, 0x01, 0x02, 0x03}; // ACK and the start of an answer
+            if (::write(unplugged.master(), partial, sizeof partial) < 0)
+                return;
+            unplugged.hangUp();
+        });
+        lib.OpenCommPort(5, 2400);
+        const float temperature = lib.GetOutsideTemp();
+        console.join();
+        EXPECT_EQ(temperature, -104.0f);
+        EXPECT_EQ(lib.GetBarometer(), 0.0f);
+    }
+    m_sim.linkAs(portLinkPath(5)); // plugged in again, under the same port
+    lib.OpenCommPort(5, 2400);
+    EXPECT_FLOAT_EQ(lib.GetOutsideTemp(), -5.2f);
+    EXPECT_EQ(lib.GetOutsideHumidity(), 88);
 }
 
 } // namespace

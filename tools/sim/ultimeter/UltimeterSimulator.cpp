@@ -1,32 +1,8 @@
 #include "tools/sim/ultimeter/UltimeterSimulator.h"
 
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 namespace ventrex::sim {
-
-namespace {
-
-void makeLink(const std::filesystem::path& link, const std::string& target) {
-    namespace fs = std::filesystem;
-    if (link.has_parent_path())
-        fs::create_directories(link.parent_path());
-    std::error_code ec;
-    const auto status = fs::symlink_status(link, ec);
-    if (fs::exists(status) && !fs::is_symlink(status))
-        throw std::runtime_error(link.string() + " exists and is not a symbolic link");
-    if (fs::is_symlink(status))
-        fs::remove(link);
-    fs::create_symlink(target, link);
-}
-
-} // namespace
 
 UltimeterSimulator::UltimeterSimulator(UltimeterSimOptions options, UltimeterValues values)
     : m_options(std::move(options)), m_values(values) {
@@ -37,38 +13,12 @@ UltimeterSimulator::UltimeterSimulator(UltimeterSimOptions options, UltimeterVal
     if (m_options.faultEvery < 1)
         m_options.faultEvery = 1;
 
-    char name[256] = {};
-    termios raw{};
-    ::cfmakeraw(&raw);
-    if (::openpty(&m_master, &m_slave, name, &raw, nullptr) != 0)
-        throw std::runtime_error(std::string("openpty failed: ") + std::strerror(errno));
-    m_slavePath = name;
-    // A line without a listener loses what does not fit, as a real one does.
-    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
-    ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
-
-    if (!m_options.link.empty()) {
-        try {
-            makeLink(m_options.link, m_slavePath);
-        } catch (...) {
-            ::close(m_slave);
-            ::close(m_master);
-            throw;
-        }
-        m_linked = true;
-    }
+    if (!m_options.link.empty())
+        m_line.linkAs(m_options.link);
 }
 
 UltimeterSimulator::~UltimeterSimulator() {
     stop();
-    if (m_linked) {
-        std::error_code ec;
-        if (std::filesystem::read_symlink(m_options.link, ec) == m_slavePath)
-            std::filesystem::remove(m_options.link, ec);
-    }
-    ::close(m_slave);
-    ::close(m_master);
 }
 
 void UltimeterSimulator::start() {
@@ -171,21 +121,13 @@ void UltimeterSimulator::run() {
 }
 
 bool UltimeterSimulator::sendPaced(const std::string& text) {
-    using namespace std::chrono;
-    const auto byteTime = nanoseconds(10'000'000'000LL / m_options.baud);
-    auto due = steady_clock::now();
-    for (const char c : text) {
-        {
-            std::unique_lock lock(m_mutex);
-            if (m_changed.wait_until(lock, due, [this] { return m_stop; }))
-                return false;
-        }
-        // EAGAIN: the driver's buffer is full and nobody reads; the byte is lost.
-        while (::write(m_master, &c, 1) < 0 && errno == EINTR) {
-        }
-        due += byteTime;
-    }
-    return true;
+    const auto waitUntil = [this](PtyLine::Clock::time_point due) {
+        std::unique_lock lock(m_mutex);
+        return !m_changed.wait_until(lock, due, [this] { return m_stop; });
+    };
+    return m_line
+        .sendPaced(text, PtyLine::Clock::now(), PtyLine::byteTime(m_options.baud), waitUntil)
+        .complete;
 }
 
 } // namespace ventrex::sim

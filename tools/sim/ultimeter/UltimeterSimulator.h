@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "tools/sim/PtyLine.h"
 #include "tools/sim/ultimeter/UltimeterRecord.h"
 
 namespace ventrex::sim {
@@ -29,10 +30,8 @@ struct UltimeterSimOptions {
     std::filesystem::path link; // a symbolic link made to the device, if set
 };
 
-// An Ultimeter 2000 in data-logger mode on a pseudo-terminal. The program (or a test) opens
-// slavePath() like any serial device. The simulator keeps its own hold on that device, so the
-// line stays up while the program closes and reopens it between polls, and output that
-// nobody reads waits in the driver as it would on a real port.
+// An Ultimeter 2000 in data-logger mode on a pseudo-terminal line (PtyLine). The program (or a
+// test) opens slavePath() like any serial device.
 class UltimeterSimulator {
 public:
     explicit UltimeterSimulator(UltimeterSimOptions options = {}, UltimeterValues values = {});
@@ -40,7 +39,7 @@ public:
     UltimeterSimulator(const UltimeterSimulator&) = delete;
     UltimeterSimulator& operator=(const UltimeterSimulator&) = delete;
 
-    const std::string& slavePath() const { return m_slavePath; }
+    const std::string& slavePath() const { return m_line.slavePath(); }
 
     // Sends on a thread of its own until stop(), the destructor or the record count.
     void start();
@@ -66,10 +65,7 @@ private:
 
     UltimeterSimOptions m_options;
     UltimeterValues m_values;
-    int m_master = -1;
-    int m_slave = -1;
-    std::string m_slavePath;
-    bool m_linked = false;
+    PtyLine m_line;
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;

@@ -1,17 +1,15 @@
 // ventrex-ultimetersim: an Ultimeter 2000 in data-logger mode on a pseudo-terminal.
-#include <pthread.h>
-#include <signal.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/PortPath.h"
+#include "tools/sim/StopSignals.h"
 #include "tools/sim/ultimeter/UltimeterSimulator.h"
 
 namespace {
@@ -32,8 +30,8 @@ Line:
   --baud N            bits per second the bytes are paced at (default 2400)
   --interval MS       milliseconds from one record to the next (default 1000; the
                       station sends one to two a second)
-  --com N             make $XDG_CONFIG_HOME/ventrex/ports/comN (~/.config/... by
-                      default) a link to the device, so Ventrex's port N reads it
+  --port N            link the device as "Com N": $XDG_CONFIG_HOME/ventrex/ports/comN
+                      (by default ~/.config/ventrex/ports/comN); removed on exit
   --link PATH         make PATH a symbolic link to the device
   --count N           stop after N records
 
@@ -93,14 +91,6 @@ bool markMissing(const std::string& list, UltimeterValues& values) {
     return true;
 }
 
-std::string configHome() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
-        return xdg;
-    if (const char* home = std::getenv("HOME"); home != nullptr)
-        return std::string(home) + "/.config";
-    return {};
-}
-
 int usageError(const std::string& message) {
     std::cerr << "ventrex-ultimetersim: " << message << "\nTry --help.\n";
     return 2;
@@ -151,11 +141,10 @@ int main(int argc, char** argv) {
             options.baud = v;
         else if (arg == "--interval" && *value > 0 && *value <= 3600000)
             options.interval = std::chrono::milliseconds(*value);
-        else if (arg == "--com" && *value >= 1 && *value <= 999) {
-            const std::string home = configHome();
-            if (home.empty())
-                return usageError("--com needs HOME or XDG_CONFIG_HOME");
-            options.link = home + "/ventrex/ports/com" + std::to_string(*value);
+        else if (arg == "--port" && *value >= 1 && *value <= 32767) {
+            options.link = ventrex::portLinkPath(v);
+            if (options.link.empty())
+                return usageError("--port needs HOME or XDG_CONFIG_HOME");
         } else if (arg == "--count" && *value >= 0 && *value <= 1000000000)
             options.count = *value;
         else if (arg == "--fields" && *value >= 10 && *value <= 12)
@@ -180,14 +169,7 @@ int main(int argc, char** argv) {
             return usageError("unknown option or value out of range: " + arg + " " + text);
     }
 
-    // Signals are taken here, not on the sending thread.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
+    ventrex::sim::StopSignals stopSignals; // before the sending thread starts
     try {
         UltimeterSimulator simulator(options, values);
         std::cout << simulator.slavePath() << std::endl;
@@ -195,9 +177,8 @@ int main(int argc, char** argv) {
             std::cerr << "linked " << options.link.string() << " -> " << simulator.slavePath()
                       << '\n';
         simulator.start();
-        const timespec tick{0, 200'000'000};
         while (!simulator.finished()) {
-            if (sigtimedwait(&stopSignals, nullptr, &tick) > 0)
+            if (stopSignals.wait(std::chrono::milliseconds(200)))
                 break;
         }
         simulator.stop();

@@ -1,17 +1,12 @@
 #include "tools/sim/wm2/Wm2Simulator.h"
 
-#include "platform/weatherlink/LineRate.h"
+#include "platform/serial/OtherSpeed.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <stdexcept>
-#include <system_error>
+#include <string_view>
 #include <utility>
 
 namespace ventrex::sim {
@@ -19,10 +14,6 @@ namespace ventrex::sim {
 namespace {
 
 constexpr int kStopCheckMs = 20;
-
-[[noreturn]] void fail(const char* what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
 
 timespec timeUntil(std::chrono::steady_clock::time_point due) {
     const auto left = std::max(std::chrono::nanoseconds(0), due - std::chrono::steady_clock::now());
@@ -35,53 +26,10 @@ timespec timeUntil(std::chrono::steady_clock::time_point due) {
 Wm2Simulator::Wm2Simulator(std::int32_t baud, weatherlink::ConsoleKind model)
     : m_vantage(weatherlink::isVantage(model) ? model : weatherlink::ConsoleKind::VantagePro),
       m_active(weatherlink::isVantage(model) ? static_cast<SimConsole*>(&m_vantage) : &m_console),
-      m_baud(baud), m_byteTime(std::chrono::nanoseconds(10'000'000'000LL / std::max(baud, 1))) {
-    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m_master < 0)
-        fail("posix_openpt");
-    char name[256] = {};
-    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 ||
-        ::ptsname_r(m_master, name, sizeof name) != 0) {
-        ::close(m_master);
-        fail("pseudo-terminal set-up");
-    }
-    m_slavePath = name;
-    m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    termios raw{};
-    if (m_slave < 0 || ::tcgetattr(m_slave, &raw) != 0) {
-        ::close(m_master);
-        fail("pseudo-terminal slave");
-    }
-    // Raw from the start: an echoing slave would send every command straight back.
-    ::cfmakeraw(&raw);
-    ::tcsetattr(m_slave, TCSANOW, &raw);
-    // A program that stops reading must not stall the simulator: unread bytes are lost, as on
-    // a cable.
-    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-}
+      m_baud(baud), m_byteTime(PtyLine::byteTime(baud)) {}
 
 Wm2Simulator::~Wm2Simulator() {
     stop();
-    if (!m_link.empty()) {
-        std::error_code ec;
-        if (std::filesystem::is_symlink(std::filesystem::symlink_status(m_link, ec)) &&
-            std::filesystem::read_symlink(m_link, ec) == m_slavePath)
-            std::filesystem::remove(m_link, ec);
-    }
-    ::close(m_slave);
-    ::close(m_master);
-}
-
-void Wm2Simulator::linkAs(const std::filesystem::path& link) {
-    namespace fs = std::filesystem;
-    fs::create_directories(link.parent_path());
-    const auto status = fs::symlink_status(link);
-    if (fs::exists(status) && !fs::is_symlink(status))
-        throw std::runtime_error(link.string() + " exists and is not a symbolic link");
-    if (fs::is_symlink(status))
-        fs::remove(link);
-    fs::create_symlink(m_slavePath, link);
-    m_link = link;
 }
 
 void Wm2Simulator::start() {
@@ -107,11 +55,11 @@ void Wm2Simulator::resetByteCounts() {
 }
 
 std::vector<std::uint8_t> Wm2Simulator::take(int timeoutMs) {
-    pollfd pfd{m_master, POLLIN, 0};
+    pollfd pfd{m_line.master(), POLLIN, 0};
     if (::poll(&pfd, 1, timeoutMs) <= 0 || (pfd.revents & POLLIN) == 0)
         return {};
     std::vector<std::uint8_t> bytes(512);
-    const ssize_t n = ::read(m_master, bytes.data(), bytes.size());
+    const ssize_t n = ::read(m_line.master(), bytes.data(), bytes.size());
     if (n <= 0)
         return {};
     bytes.resize(static_cast<std::size_t>(n));
@@ -123,21 +71,21 @@ std::vector<std::uint8_t> Wm2Simulator::take(int timeoutMs) {
 }
 
 void Wm2Simulator::send(const std::vector<std::uint8_t>& answer) {
-    // The console starts answering once the command has fully arrived.
-    auto due = std::max(Clock::now(), m_lineFree);
-    for (const std::uint8_t byte : answer) {
-        due += m_byteTime;
-        // Wait until the byte would have crossed the line; a new command stops the answer.
-        pollfd pfd{m_master, POLLIN, 0};
+    // Wait until each byte would have crossed the line; a new command stops the answer.
+    const auto waitUntil = [this](Clock::time_point due) {
+        pollfd pfd{m_line.master(), POLLIN, 0};
         const timespec wait = timeUntil(due);
         if (::ppoll(&pfd, 1, &wait, nullptr) > 0 && (pfd.revents & POLLIN) != 0) {
             m_pending = take(0);
-            return;
+            return false;
         }
         std::this_thread::sleep_until(due);
-        if (::write(m_master, &byte, 1) == 1)
-            ++m_bytesOut;
-    }
+        return true;
+    };
+    // The console starts answering once the command has fully arrived.
+    const auto first = std::max(Clock::now(), m_lineFree) + m_byteTime;
+    const std::string_view bytes(reinterpret_cast<const char*>(answer.data()), answer.size());
+    m_bytesOut += m_line.sendPaced(bytes, first, m_byteTime, waitUntil).bytes;
 }
 
 void Wm2Simulator::serve(const std::atomic<bool>& stopFlag) {
@@ -148,7 +96,7 @@ void Wm2Simulator::serve(const std::atomic<bool>& stopFlag) {
         if (bytes.empty())
             continue;
         // The master sees the rate the program gave the line.
-        if (weatherlink::lineRate(m_master) != m_baud) {
+        if (lineSpeed(m_line.master()) != static_cast<unsigned>(m_baud)) {
             m_bytesAtWrongRate += bytes.size();
             continue;
         }

@@ -9,13 +9,14 @@
 
 #include "platform/weatherlink/ConsoleKind.h"
 #include "tools/sim/wm2/VantageConsole.h"
+#include "tools/sim/PtyLine.h"
 #include "tools/sim/wm2/Wm2Console.h"
 
 namespace ventrex::sim {
 
-// A simulated console on a pseudo-terminal: the program opens the slave device like a serial
-// port, the simulator answers on the master side. Both directions are paced to the line rate
-// (ten bits a byte), so timings match a real cable.
+// A simulated console on a pseudo-terminal line (PtyLine): the program opens the slave device
+// like a serial port, the simulator answers on the master side. Both directions are paced to the
+// line rate (ten bits a byte), so timings match a real cable.
 class Wm2Simulator {
 public:
     // `model` picks the console that answers: a Monitor II, a Vantage Pro/Pro2 or a Vue.
@@ -25,10 +26,9 @@ public:
     Wm2Simulator(const Wm2Simulator&) = delete;
     Wm2Simulator& operator=(const Wm2Simulator&) = delete;
 
-    const std::string& slavePath() const { return m_slavePath; }
-    // Makes `link` a symbolic link to the slave (replacing an earlier link, never a file);
-    // the simulator removes it again when it ends.
-    void linkAs(const std::filesystem::path& link);
+    const std::string& slavePath() const { return m_line.slavePath(); }
+    // Makes `link` a symbolic link to the slave; the simulator removes it again when it ends.
+    void linkAs(const std::filesystem::path& link) { m_line.linkAs(link); }
 
     // Answers on a thread of its own until stop() or destruction.
     void start();
@@ -61,10 +61,7 @@ private:
     std::int32_t m_baud;
     std::atomic<std::uint64_t> m_bytesAtWrongRate{0};
     std::chrono::nanoseconds m_byteTime;
-    int m_master = -1;
-    int m_slave = -1; // kept open so the master never sees a hang-up between two sessions
-    std::string m_slavePath;
-    std::filesystem::path m_link;
+    PtyLine m_line;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<std::uint64_t> m_bytesIn{0};

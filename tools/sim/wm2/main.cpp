@@ -1,24 +1,18 @@
 // ventrex-wm2sim: a Weather Monitor II, Vantage Pro2 or Vantage Vue console on a pseudo-terminal,
 // for trying the program without a station.
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "platform/PortPath.h"
+#include "tools/sim/StopSignals.h"
 #include "tools/sim/wm2/Wm2Simulator.h"
 
 namespace {
-
-std::atomic<bool> g_stop{false};
-
-void onSignal(int) {
-    g_stop = true;
-}
 
 constexpr std::string_view kHelp = R"(Usage: ventrex-wm2sim [options]
 
@@ -244,6 +238,7 @@ int main(int argc, char** argv) {
     }
 
     try {
+        sim::StopSignals stopSignals; // before the answering thread starts
         const bool vantage = weatherlink::isVantage(options.model);
         const std::int32_t baud = options.baud.value_or(vantage ? 19200 : 2400);
         sim::Wm2Simulator simulator(baud, options.model);
@@ -265,16 +260,9 @@ int main(int argc, char** argv) {
 
         std::filesystem::path link = options.link;
         if (link.empty() && options.port) {
-            const char* xdg = std::getenv("XDG_CONFIG_HOME");
-            const char* home = std::getenv("HOME");
-            std::filesystem::path config;
-            if (xdg != nullptr && xdg[0] == '/')
-                config = xdg;
-            else if (home != nullptr)
-                config = std::filesystem::path(home) / ".config";
-            else
+            link = portLinkPath(*options.port);
+            if (link.empty())
                 throw std::runtime_error("neither XDG_CONFIG_HOME nor HOME is set");
-            link = config / "ventrex" / "ports" / ("com" + std::to_string(*options.port));
         }
         if (!link.empty())
             simulator.linkAs(link);
@@ -285,11 +273,8 @@ int main(int argc, char** argv) {
         std::cerr << "Simulating a " << nameOf(options.model) << " console at " << baud
                   << " baud; Ctrl+C ends it." << std::endl;
 
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
         simulator.start();
-        while (!g_stop) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        while (!stopSignals.wait(std::chrono::milliseconds(100))) {
             const auto log =
                 vantage ? simulator.vantage().takeLog() : simulator.console().takeLog();
             for (const auto& line : log)

@@ -19,10 +19,17 @@ struct SerialSettings {
 };
 
 // Reads "key=value" words separated by blanks; keys and the parity letter in either case.
-// baud is required and must be a rate the terminal driver supports; parity, data and stop
+// baud is required and must be a serialRateSupported() rate; parity, data and stop
 // default to N, 8 and 1 when absent. An unknown key, a repeated key or a bad value gives
 // nullopt, so a port is never opened with settings other than those asked for.
 std::optional<SerialSettings> parseSerialSettings(std::string_view text);
+
+// A rate the line can run at: one of the terminal driver's own (50 to 230400) or 14400, which
+// the driver sets as a rate of its own choosing.
+bool serialRateSupported(int baud);
+
+// True when termios has a B<rate> constant for the rate; applySerialSettings takes only those.
+bool hasTermiosSpeed(int baud);
 
 // The number N of a port name "Com<N>" (any case, N from 1), or nullopt.
 std::optional<int> parsePortName(std::string_view name);

@@ -1,4 +1,4 @@
-#include "platform/SerialSettings.h"
+#include "platform/serial/SerialSettings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -113,7 +113,7 @@ std::optional<SerialSettings> parseSerialSettings(std::string_view text) {
 
         if (key == "baud") {
             const auto rate = wholeNumber(value);
-            if (seenBaud || !rate || speedOf(*rate) == B0)
+            if (seenBaud || !rate || !serialRateSupported(*rate))
                 return std::nullopt;
             settings.baud = *rate;
             seenBaud = true;
@@ -145,6 +145,14 @@ std::optional<SerialSettings> parseSerialSettings(std::string_view text) {
     if (!seenBaud)
         return std::nullopt;
     return settings;
+}
+
+bool hasTermiosSpeed(int baud) {
+    return speedOf(baud) != B0;
+}
+
+bool serialRateSupported(int baud) {
+    return hasTermiosSpeed(baud) || baud == 14400;
 }
 
 std::optional<int> parsePortName(std::string_view name) {
