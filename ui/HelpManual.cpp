@@ -10,7 +10,7 @@ namespace ventrex {
 
 QString manualFile() {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../share/doc/ventrex/manual/index.html"));
+                           QStringLiteral("/../share/ventrex/manual/index.html"));
 }
 
 bool openManual() {

@@ -4,7 +4,7 @@
 
 namespace ventrex {
 
-// The program's HTML manual, installed as <prefix>/share/doc/ventrex/manual/index.html; the
+// The program's HTML manual, installed as <prefix>/share/ventrex/manual/index.html; the
 // build puts a copy in the same place relative to the program.
 QString manualFile();
 

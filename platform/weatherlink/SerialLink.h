@@ -17,7 +17,6 @@ namespace ventrex::weatherlink {
 // next open takes the device afresh.
 class SerialLink : public Link {
 public:
-
     enum class OpenResult { Ok, CannotOpen, Busy };
 
     SerialLink() = default;

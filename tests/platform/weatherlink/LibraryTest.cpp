@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "core/Units.h"
-#include "platform/weatherlink/ConsoleKind.h"
 #include "platform/PortPath.h"
+#include "platform/weatherlink/ConsoleKind.h"
 #include "platform/weatherlink/MemoryItem.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TempDir.h"

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "platform/weatherlink/ConsoleKind.h"
-#include "tools/sim/wm2/VantageConsole.h"
 #include "tools/sim/PtyLine.h"
+#include "tools/sim/wm2/VantageConsole.h"
 #include "tools/sim/wm2/Wm2Console.h"
 
 namespace ventrex::sim {
