@@ -26,7 +26,8 @@ constexpr std::size_t kLineWidth = 1024;
 
 // The row of dashes under the header, and blank lines (a copy often ends with one).
 bool holdsNoRecord(std::string_view line) {
-    return line.find_first_not_of(" \t-") == std::string_view::npos;
+    return std::all_of(line.begin(), line.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '-'; });
 }
 
 double windToKnots(double x, const std::string& units) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 
 #include "core/ValueText.h"
 
@@ -81,6 +82,85 @@ std::optional<RecordFault> readTime(std::string_view text, DownloadValues& value
     return std::nullopt;
 }
 
+// Whether a field starts at p[0], p[-1] being the byte before it. Bit operations rather than
+// branches, so that a loop of them can work on many bytes at once.
+unsigned startsField(const char* p) {
+    const unsigned before = static_cast<unsigned>(p[-1] == ' ') | (p[-1] == '\t');
+    const unsigned here = static_cast<unsigned>(p[0] != ' ') & (p[0] != '\t');
+    return before & here;
+}
+
+// How many fields start in p[0..kChunk), p[-1] being readable: a loop of a fixed length that
+// compilers turn into vector instructions.
+constexpr std::size_t kChunk = 32;
+// The count is kept in a byte (a chunk has at most kChunk starts), so that many are added at once.
+unsigned fieldStartsInChunk(const char* p) {
+    std::uint8_t starts = 0;
+    for (std::size_t k = 0; k < kChunk; ++k)
+        starts = static_cast<std::uint8_t>(starts + startsField(p + k));
+    return starts;
+}
+
+// A record's field count and the text of two of its fields, for the rain sum, which reads every
+// older record of a year: the fields are counted a chunk at a time, and only the chunks where a
+// wanted field starts are looked at byte by byte, so no list of the fields is built.
+struct TwoFields {
+    std::size_t count = 0;
+    std::string_view first;
+    std::string_view second;
+};
+
+TwoFields twoFields(std::string_view line, std::size_t first, std::size_t second) {
+    TwoFields fields;
+    // Each chunk is read with the byte before it; the line's first chunk and its last, short one
+    // are copied between blanks so that they read the same way.
+    char padded[kChunk + 1];
+    const auto fieldFrom = [&](std::size_t begin) {
+        std::size_t end = begin;
+        while (end < line.size() && !isBlank(line[end]))
+            ++end;
+        return line.substr(begin, end - begin);
+    };
+    for (std::size_t i = 0; i < line.size(); i += kChunk) {
+        const std::size_t size = std::min(kChunk, line.size() - i);
+        const char* chunk = line.data() + i;
+        if (i == 0 || size < kChunk) {
+            std::fill(std::begin(padded), std::end(padded), ' ');
+            std::copy_n(chunk, size, padded + 1);
+            chunk = padded + 1;
+        }
+        const std::size_t starts = fieldStartsInChunk(chunk);
+        const auto startsHere = [&](std::size_t field) {
+            return fields.count <= field && field < fields.count + starts;
+        };
+        if (startsHere(first) || startsHere(second)) {
+            // Byte by byte up to the last wanted field that starts in this chunk.
+            const std::size_t last = startsHere(std::max(first, second)) ? std::max(first, second)
+                                                                         : std::min(first, second);
+            std::size_t count = fields.count;
+            for (std::size_t k = 0; count <= last; ++k) {
+                if (!startsField(chunk + k))
+                    continue;
+                if (count == first)
+                    fields.first = fieldFrom(i + k);
+                if (count == second)
+                    fields.second = fieldFrom(i + k);
+                ++count;
+            }
+        }
+        fields.count += starts;
+    }
+    return fields;
+}
+
+// The value of one to two digits, already checked to be digits.
+int smallNumber(std::string_view digits) {
+    int value = 0;
+    for (const char c : digits)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
 } // namespace
 
 std::optional<int> minutesOfDay(std::string_view time) {
@@ -92,8 +172,8 @@ std::optional<int> minutesOfDay(std::string_view time) {
     std::string_view suffix = time.substr(std::min(time.size(), colon + 3));
     if (!isDigits(hourText) || minuteText.size() != 2 || !isDigits(minuteText))
         return std::nullopt;
-    int hour = std::stoi(std::string(hourText));
-    const int minute = std::stoi(std::string(minuteText));
+    int hour = smallNumber(hourText);
+    const int minute = smallNumber(minuteText);
     if (minute > 59)
         return std::nullopt;
     if (suffix.empty())
@@ -141,26 +221,31 @@ std::string_view DownloadRecordReader::field(std::size_t index) const {
 std::optional<RecordFault> DownloadRecordReader::read(std::string_view line,
                                                       DownloadValues& values) {
     if (fitsHeader(line))
-        return readByHeader(values, true);
+        return readByHeader(values);
     const auto fixedFault = readFixed(line, values);
     // A header that names the columns over a record that neither has its fields nor reads at
     // the fixed columns: most likely a record cut short while it was being written.
     if (fixedFault && m_columns.namesAll())
-        return shapeFault();
+        return shapeFault(m_fields.size());
     return fixedFault;
 }
 
 std::optional<RecordFault> DownloadRecordReader::readTimeAndRain(std::string_view line,
-                                                                 DownloadValues& values) {
-    if (!fitsHeader(line))
-        return shapeFault();
-    return readByHeader(values, false);
+                                                                 DownloadValues& values) const {
+    if (!m_columns.namesAll())
+        return shapeFault(0);
+    const TwoFields fields = twoFields(line, *m_columns.time, *m_columns.rain);
+    if (fields.count != m_columns.count)
+        return shapeFault(fields.count);
+    if (auto f = readTime(fields.first, values))
+        return f;
+    return readNumber("Rain", fields.second, values.rain);
 }
 
-RecordFault DownloadRecordReader::shapeFault() const {
-    const std::string found = m_fields.size() > m_columns.count
+RecordFault DownloadRecordReader::shapeFault(std::size_t fieldCount) const {
+    const std::string found = fieldCount > m_columns.count
                                   ? "more than " + std::to_string(m_columns.count)
-                                  : std::to_string(m_fields.size());
+                                  : std::to_string(fieldCount);
     return fault("", "",
                  "has " + found + " fields where the header names " +
                      std::to_string(m_columns.count));
@@ -172,15 +257,12 @@ void DownloadRecordReader::readFixedTimeAndRain(std::string_view line, DownloadV
     values.rain = prefixNumber(columns(line, kFixedRain.first, kFixedRain.last));
 }
 
-std::optional<RecordFault> DownloadRecordReader::readByHeader(DownloadValues& values,
-                                                              bool allValues) const {
+std::optional<RecordFault> DownloadRecordReader::readByHeader(DownloadValues& values) const {
     const DownloadColumns& c = m_columns;
     if (auto f = readTime(field(*c.time), values))
         return f;
     if (auto f = readNumber("Rain", field(*c.rain), values.rain))
         return f;
-    if (!allValues)
-        return std::nullopt;
     if (auto f = readNumber("Temp Out", field(*c.temperature), values.temperature))
         return f;
     if (auto f = readNumber("Out Hum", field(*c.humidity), values.humidity))

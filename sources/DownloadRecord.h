@@ -47,17 +47,18 @@ public:
     bool fitsHeader(std::string_view line);
     // Reads every value of the record, or says which one cannot be read.
     std::optional<RecordFault> read(std::string_view line, DownloadValues& values);
-    // Reads only the time and the rain, as the rain sum needs them from the older records.
-    std::optional<RecordFault> readTimeAndRain(std::string_view line, DownloadValues& values);
+    // Reads only the time and the rain, as the rain sum needs them from the older records, and
+    // checks that the record has the header's fields.
+    std::optional<RecordFault> readTimeAndRain(std::string_view line, DownloadValues& values) const;
     // The old fixed columns' time and rain, read as the poll always has: the rain is the number
     // at the start of its columns, and a time that is no time matches no reset.
     static void readFixedTimeAndRain(std::string_view line, DownloadValues& values);
 
 private:
     std::string_view field(std::size_t index) const;
-    // The record's fields are not the header's (after fitsHeader).
-    RecordFault shapeFault() const;
-    std::optional<RecordFault> readByHeader(DownloadValues& values, bool allValues) const;
+    // The record has `fieldCount` fields, not the header's.
+    RecordFault shapeFault(std::size_t fieldCount) const;
+    std::optional<RecordFault> readByHeader(DownloadValues& values) const;
     static std::optional<RecordFault> readFixed(std::string_view line, DownloadValues& values);
 
     DownloadColumns m_columns;
