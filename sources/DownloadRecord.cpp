@@ -113,7 +113,7 @@ struct TwoFields {
 TwoFields twoFields(std::string_view line, std::size_t first, std::size_t second) {
     TwoFields fields;
     // Each chunk is read with the byte before it; the line's first chunk and its last, short one
-    // are copied between blanks so that they read the same way.
+    // are copied with that byte (a blank before the line) and blanks after them.
     char padded[kChunk + 1];
     const auto fieldFrom = [&](std::size_t begin) {
         std::size_t end = begin;
@@ -126,6 +126,7 @@ TwoFields twoFields(std::string_view line, std::size_t first, std::size_t second
         const char* chunk = line.data() + i;
         if (i == 0 || size < kChunk) {
             std::fill(std::begin(padded), std::end(padded), ' ');
+            padded[0] = i == 0 ? ' ' : line[i - 1];
             std::copy_n(chunk, size, padded + 1);
             chunk = padded + 1;
         }
