@@ -22,12 +22,8 @@ BackwardLineReader::BackwardLineReader(std::FILE* file, long long firstLine, std
                                        std::size_t bufferSize)
     : m_file(file), m_first(firstLine), m_width(width), m_buffer(bufferSize) {
     m_end = fileSize(file);
-    if (m_end <= m_first) {
+    if (m_end <= m_first)
         m_end = -1;
-        return;
-    }
-    // A line end at the very end of the file closes the last line; it does not start a new one.
-    skipLineEndBefore(m_end);
 }
 
 int BackwardLineReader::byteAt(long long offset) {
@@ -76,8 +72,20 @@ long long BackwardLineReader::lastLineEnd(long long from, long long to) const {
 }
 
 bool BackwardLineReader::previousLine(std::string& line) {
+    std::string_view view;
+    if (!previousLine(view))
+        return false;
+    line.assign(view);
+    return true;
+}
+
+bool BackwardLineReader::previousLine(std::string_view& line) {
     if (m_end < 0)
         return false;
+    // The line end after this line is skipped only now, so the line given last time, which may
+    // show the buffer, stays as it was until this call. At the file's end, a line end closes
+    // the last line; it does not start a new one.
+    skipLineEndBefore(m_end);
     // Back to the line end before this line, a buffer window at a time.
     long long start = m_end;
     while (start > m_first) {
@@ -93,23 +101,21 @@ bool BackwardLineReader::previousLine(std::string& line) {
             break;
     }
     const long long stop = std::min(m_end, start + static_cast<long long>(m_width));
-    line.clear();
+    line = {};
     if (stop > start) {
         byteAt(start);
         if (stop <= m_bufferStart + m_bufferSize) {
-            line.assign(m_buffer.data() + (start - m_bufferStart),
-                        static_cast<std::size_t>(stop - start));
+            line = std::string_view(m_buffer.data() + (start - m_bufferStart),
+                                    static_cast<std::size_t>(stop - start));
         } else {
+            // The line crosses the buffer's end: put together in a copy of its own.
+            m_crossingLine.clear();
             for (long long o = start; o < stop; ++o)
-                line += static_cast<char>(byteAt(o));
+                m_crossingLine += static_cast<char>(byteAt(o));
+            line = m_crossingLine;
         }
     }
-    if (start <= m_first) {
-        m_end = -1;
-    } else {
-        m_end = start;
-        skipLineEndBefore(m_end);
-    }
+    m_end = start <= m_first ? -1 : start;
     return true;
 }
 

@@ -240,8 +240,7 @@ DavisScan scanDavisFile(std::FILE* file, std::string_view rainReset) {
     bool rainKnown = true;
     bool byHeader = false;
     BackwardLineReader lines(file, *head.thirdLine, kLineWidth);
-    std::string line;
-    line.reserve(kLineWidth);
+    std::string_view line;
     DownloadValues values;
     while (lines.previousLine(line)) {
         if (holdsNoRecord(line))
