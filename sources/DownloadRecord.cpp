@@ -90,14 +90,17 @@ unsigned startsField(const char* p) {
     return before & here;
 }
 
-// How many fields start in p[0..kChunk), p[-1] being readable: a loop of a fixed length that
-// compilers turn into vector instructions.
+// How many fields start in p[skip..kChunk), p[-1] being readable: a loop of a fixed length that
+// compilers turn into vector instructions. The count is kept in a byte (a chunk has at most
+// kChunk starts), so that many are added at once.
 constexpr std::size_t kChunk = 32;
-// The count is kept in a byte (a chunk has at most kChunk starts), so that many are added at once.
-unsigned fieldStartsInChunk(const char* p) {
+unsigned fieldStartsInChunk(const char* p, std::size_t skip) {
+    // Byte-sized index and bound, so every lane of the vector compares its own byte.
+    const auto from = static_cast<std::uint8_t>(skip);
     std::uint8_t starts = 0;
-    for (std::size_t k = 0; k < kChunk; ++k)
-        starts = static_cast<std::uint8_t>(starts + startsField(p + k));
+    for (std::uint8_t k = 0; k < kChunk; ++k)
+        starts = static_cast<std::uint8_t>(starts +
+                                           (startsField(p + k) & static_cast<unsigned>(k >= from)));
     return starts;
 }
 
@@ -112,44 +115,45 @@ struct TwoFields {
 
 TwoFields twoFields(std::string_view line, std::size_t first, std::size_t second) {
     TwoFields fields;
-    // Each chunk is read with the byte before it; the line's first chunk and its last, short one
-    // are copied with that byte (a blank before the line) and blanks after them.
-    char padded[kChunk + 1];
-    const auto fieldFrom = [&](std::size_t begin) {
-        std::size_t end = begin;
-        while (end < line.size() && !isBlank(line[end]))
-            ++end;
-        return line.substr(begin, end - begin);
-    };
-    for (std::size_t i = 0; i < line.size(); i += kChunk) {
-        const std::size_t size = std::min(kChunk, line.size() - i);
-        const char* chunk = line.data() + i;
-        if (i == 0 || size < kChunk) {
-            std::fill(std::begin(padded), std::end(padded), ' ');
-            padded[0] = i == 0 ? ' ' : line[i - 1];
-            std::copy_n(chunk, size, padded + 1);
-            chunk = padded + 1;
+    // Counts a field that starts at `begin` and keeps it when it is a wanted one.
+    const auto fieldAt = [&](std::size_t begin) {
+        if (fields.count == first || fields.count == second) {
+            std::size_t end = begin;
+            while (end < line.size() && !isBlank(line[end]))
+                ++end;
+            (fields.count == first ? fields.first : fields.second) =
+                line.substr(begin, end - begin);
+            if (first == second)
+                fields.second = fields.first;
         }
-        const std::size_t starts = fieldStartsInChunk(chunk);
+        ++fields.count;
+    };
+    if (line.size() <= kChunk) {
+        for (std::size_t i = 0; i < line.size(); ++i)
+            if (!isBlank(line[i]) && (i == 0 || isBlank(line[i - 1])))
+                fieldAt(i);
+        return fields;
+    }
+    // The first byte has no byte before it; every chunk after it reads its byte before from the
+    // line, and the last chunk ends at the line's end, skipping the bytes counted already.
+    if (!isBlank(line[0]))
+        fieldAt(0);
+    for (std::size_t i = 1; i < line.size(); i += kChunk) {
+        const std::size_t at = std::min(i, line.size() - kChunk);
+        const std::size_t starts = fieldStartsInChunk(line.data() + at, i - at);
+        const std::size_t last = fields.count + starts; // the count after this chunk
         const auto startsHere = [&](std::size_t field) {
-            return fields.count <= field && field < fields.count + starts;
+            return fields.count <= field && field < last;
         };
         if (startsHere(first) || startsHere(second)) {
-            // Byte by byte up to the last wanted field that starts in this chunk.
-            const std::size_t last = startsHere(std::max(first, second)) ? std::max(first, second)
-                                                                         : std::min(first, second);
-            std::size_t count = fields.count;
-            for (std::size_t k = 0; count <= last; ++k) {
-                if (!startsField(chunk + k))
-                    continue;
-                if (count == first)
-                    fields.first = fieldFrom(i + k);
-                if (count == second)
-                    fields.second = fieldFrom(i + k);
-                ++count;
-            }
+            // Byte by byte, as far as the wanted fields that start in this chunk.
+            const std::size_t wanted =
+                std::max(startsHere(first) ? first : 0, startsHere(second) ? second : 0);
+            for (std::size_t k = i; fields.count <= wanted; ++k)
+                if (startsField(line.data() + k))
+                    fieldAt(k);
         }
-        fields.count += starts;
+        fields.count = last;
     }
     return fields;
 }
