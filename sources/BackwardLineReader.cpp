@@ -59,15 +59,17 @@ void BackwardLineReader::skipLineEndBefore(long long& offset) {
 }
 
 long long BackwardLineReader::lastLineEnd(long long from, long long to) const {
-    // Two backward searches that each stop at their own hit: far quicker on long files than a
-    // test of every byte, and CR-only files still split.
+    // Two backward searches, far quicker on long files than a test of every byte: the last LF,
+    // then a CR only after it, so that a file without CRs is not searched to the window's start
+    // for every line, and CR-only files still split.
     const char* const window = m_buffer.data() + (from - m_bufferStart);
-    const auto size = static_cast<std::size_t>(to - from);
-    const auto* const lf = static_cast<const char*>(memrchr(window, '\n', size));
-    const auto* const cr = static_cast<const char*>(memrchr(window, '\r', size));
-    const char* last = lf ? lf : cr;
-    if (lf && cr)
-        last = std::max(lf, cr);
+    const char* const end = window + (to - from);
+    const auto* const lf =
+        static_cast<const char*>(memrchr(window, '\n', static_cast<std::size_t>(end - window)));
+    const char* const afterLf = lf ? lf + 1 : window;
+    const auto* const cr =
+        static_cast<const char*>(memrchr(afterLf, '\r', static_cast<std::size_t>(end - afterLf)));
+    const char* const last = cr ? cr : lf;
     return last ? from + (last - window) : -1;
 }
 
