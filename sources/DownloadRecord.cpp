@@ -26,9 +26,12 @@ bool isDashes(std::string_view text) {
     return !text.empty() && text.find_first_not_of('-') == std::string_view::npos;
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 bool isDigits(std::string_view text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
 }
 
 // Characters first..last of the line, counted from 1, as far as the line reaches.
@@ -169,27 +172,28 @@ int smallNumber(std::string_view digits) {
 } // namespace
 
 std::optional<int> minutesOfDay(std::string_view time) {
-    const auto colon = time.find(':');
-    if (colon == std::string_view::npos || colon == 0 || colon > 2)
+    // Read in place, as the rain sum reads the time of every record of a year.
+    std::size_t colon = 0;
+    while (colon < 3 && colon < time.size() && isDigit(time[colon]))
+        ++colon;
+    if (colon == 0 || colon > 2 || time.size() < colon + 3 || time[colon] != ':' ||
+        !isDigit(time[colon + 1]) || !isDigit(time[colon + 2]))
         return std::nullopt;
-    const std::string_view hourText = time.substr(0, colon);
-    const std::string_view minuteText = time.substr(colon + 1, 2);
-    std::string_view suffix = time.substr(std::min(time.size(), colon + 3));
-    if (!isDigits(hourText) || minuteText.size() != 2 || !isDigits(minuteText))
-        return std::nullopt;
-    int hour = smallNumber(hourText);
-    const int minute = smallNumber(minuteText);
+    int hour = smallNumber(time.substr(0, colon));
+    const int minute = smallNumber(time.substr(colon + 1, 2));
+    std::string_view suffix = time.substr(colon + 3);
     if (minute > 59)
         return std::nullopt;
     if (suffix.empty())
         return hour <= 23 ? std::optional<int>(hour * 60 + minute) : std::nullopt;
-    const char half = static_cast<char>(std::tolower(static_cast<unsigned char>(suffix.front())));
+    const char half = suffix.front();
+    const bool pm = half == 'p' || half == 'P';
     suffix.remove_prefix(1);
-    if ((half != 'a' && half != 'p') || hour < 1 || hour > 12 ||
+    if ((!pm && half != 'a' && half != 'A') || hour < 1 || hour > 12 ||
         !(suffix.empty() || suffix == "m" || suffix == "M"))
         return std::nullopt;
     hour %= 12; // 12:00a is midnight, 12:30p half past noon
-    if (half == 'p')
+    if (pm)
         hour += 12;
     return hour * 60 + minute;
 }
