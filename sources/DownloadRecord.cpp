@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 
 #include "core/ValueText.h"
 
@@ -107,9 +109,42 @@ unsigned fieldStartsInChunk(const char* p, std::size_t skip) {
     return starts;
 }
 
+// Eight bytes at a time, each byte's top bit telling about it (bit 8k + 7 for p[k]).
+constexpr std::uint64_t kTopBits = 0x8080808080808080;
+constexpr std::uint64_t kLowBits = ~kTopBits;
+
+std::uint64_t eightBytes(const char* p) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, p, sizeof word);
+    } else {
+        for (unsigned k = 0; k < 8; ++k)
+            word |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
+    }
+    return word;
+}
+
+// The top bit of each byte of `word` that is `c`: such a byte is zero after the exclusive or,
+// and only a zero byte keeps its top bit clear when its low bits are added to all ones.
+std::uint64_t bytesThatAre(std::uint64_t word, unsigned char c) {
+    const std::uint64_t x = word ^ (0x0101010101010101 * c);
+    return ~(((x & kLowBits) + kLowBits) | x) & kTopBits;
+}
+
+std::uint64_t blankBytes(const char* p) {
+    const std::uint64_t word = eightBytes(p);
+    return bytesThatAre(word, ' ') | bytesThatAre(word, '\t');
+}
+
+// The top bit of each of p[0..8) where a field starts, p[-1] being readable.
+std::uint64_t fieldStartBits(const char* p) {
+    return blankBytes(p - 1) & ~blankBytes(p) & kTopBits;
+}
+
 // A record's field count and the text of two of its fields, for the rain sum, which reads every
-// older record of a year: the fields are counted a chunk at a time, and only the chunks where a
-// wanted field starts are looked at byte by byte, so no list of the fields is built.
+// older record of a year: the fields are counted a chunk at a time, and only in the chunks where
+// a wanted field starts are they looked for eight bytes at a time, so no list of the fields is
+// built and no byte is looked at on its own.
 struct TwoFields {
     std::size_t count = 0;
     std::string_view first;
@@ -118,45 +153,54 @@ struct TwoFields {
 
 TwoFields twoFields(std::string_view line, std::size_t first, std::size_t second) {
     TwoFields fields;
-    // Counts a field that starts at `begin` and keeps it when it is a wanted one.
-    const auto fieldAt = [&](std::size_t begin) {
-        if (fields.count == first || fields.count == second) {
-            std::size_t end = begin;
-            while (end < line.size() && !isBlank(line[end]))
-                ++end;
-            (fields.count == first ? fields.first : fields.second) =
-                line.substr(begin, end - begin);
-            if (first == second)
-                fields.second = fields.first;
-        }
-        ++fields.count;
+    // Keeps field number `field`, which starts at `begin`, when it is a wanted one.
+    const auto keep = [&](std::size_t field, std::size_t begin) {
+        if (field != first && field != second)
+            return;
+        std::size_t end = begin;
+        while (end < line.size() && !isBlank(line[end]))
+            ++end;
+        (field == first ? fields.first : fields.second) = line.substr(begin, end - begin);
+        if (first == second)
+            fields.second = fields.first;
     };
     if (line.size() <= kChunk) {
         for (std::size_t i = 0; i < line.size(); ++i)
             if (!isBlank(line[i]) && (i == 0 || isBlank(line[i - 1])))
-                fieldAt(i);
+                keep(fields.count++, i);
         return fields;
     }
     // The first byte has no byte before it; every chunk after it reads its byte before from the
-    // line, and the last chunk ends at the line's end, skipping the bytes counted already.
+    // line, and the last chunk ends at the line's end, leaving out the bytes counted already.
     if (!isBlank(line[0]))
-        fieldAt(0);
+        keep(fields.count++, 0);
     for (std::size_t i = 1; i < line.size(); i += kChunk) {
         const std::size_t at = std::min(i, line.size() - kChunk);
         const std::size_t starts = fieldStartsInChunk(line.data() + at, i - at);
-        const std::size_t last = fields.count + starts; // the count after this chunk
-        const auto startsHere = [&](std::size_t field) {
-            return fields.count <= field && field < last;
+        const auto startsIn = [&](std::size_t field, std::size_t n) {
+            return fields.count <= field && field < fields.count + n;
         };
-        if (startsHere(first) || startsHere(second)) {
-            // Byte by byte, as far as the wanted fields that start in this chunk.
-            const std::size_t wanted =
-                std::max(startsHere(first) ? first : 0, startsHere(second) ? second : 0);
-            for (std::size_t k = i; fields.count <= wanted; ++k)
-                if (startsField(line.data() + k))
-                    fieldAt(k);
+        if (!startsIn(first, starts) && !startsIn(second, starts)) {
+            fields.count += starts;
+            continue;
         }
-        fields.count = last;
+        for (std::size_t w = at; w < at + kChunk; w += 8) {
+            std::uint64_t bits = fieldStartBits(line.data() + w);
+            if (i > w) // bytes counted with the chunk before
+                bits &= i - w >= 8 ? 0 : ~std::uint64_t{0} << (8 * (i - w));
+            // How many top bits are set: each byte's bit moved to its lowest, all summed into
+            // the highest byte.
+            const std::size_t n = ((bits >> 7) * 0x0101010101010101) >> 56;
+            for (const std::size_t field : {first, second}) {
+                if (!startsIn(field, n))
+                    continue;
+                std::uint64_t rest = bits;
+                for (std::size_t before = field - fields.count; before > 0; --before)
+                    rest &= rest - 1; // without the lowest start
+                keep(field, w + static_cast<std::size_t>(std::countr_zero(rest)) / 8);
+            }
+            fields.count += n;
+        }
     }
     return fields;
 }
