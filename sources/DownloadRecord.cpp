@@ -158,8 +158,13 @@ TwoFields twoFields(std::string_view line, std::size_t first, std::size_t second
         if (field != first && field != second)
             return;
         std::size_t end = begin;
-        while (end < line.size() && !isBlank(line[end]))
-            ++end;
+        // Most fields end within eight bytes: the first blank among them.
+        const std::uint64_t blanks = end + 8 <= line.size() ? blankBytes(line.data() + end) : 0;
+        if (blanks != 0)
+            end += static_cast<std::size_t>(std::countr_zero(blanks)) / 8;
+        else
+            while (end < line.size() && !isBlank(line[end]))
+                ++end;
         (field == first ? fields.first : fields.second) = line.substr(begin, end - begin);
         if (first == second)
             fields.second = fields.first;
@@ -176,31 +181,38 @@ TwoFields twoFields(std::string_view line, std::size_t first, std::size_t second
         keep(fields.count++, 0);
     for (std::size_t i = 1; i < line.size(); i += kChunk) {
         const std::size_t at = std::min(i, line.size() - kChunk);
-        const std::size_t starts = fieldStartsInChunk(line.data() + at, i - at);
-        const auto startsIn = [&](std::size_t field, std::size_t n) {
-            return fields.count <= field && field < fields.count + n;
+        const std::size_t after = fields.count + fieldStartsInChunk(line.data() + at, i - at);
+        const auto startsHere = [&](std::size_t field) {
+            return fields.count <= field && field < after;
         };
-        if (!startsIn(first, starts) && !startsIn(second, starts)) {
-            fields.count += starts;
-            continue;
-        }
-        for (std::size_t w = at; w < at + kChunk; w += 8) {
+        // Eight bytes at a time as far as the last wanted field that starts in this chunk.
+        std::size_t wanted = 0;
+        bool found = false;
+        for (const std::size_t field : {first, second})
+            if (startsHere(field)) {
+                wanted = std::max(wanted, field);
+                found = true;
+            }
+        for (std::size_t w = at; found && fields.count <= wanted; w += 8) {
             std::uint64_t bits = fieldStartBits(line.data() + w);
             if (i > w) // bytes counted with the chunk before
                 bits &= i - w >= 8 ? 0 : ~std::uint64_t{0} << (8 * (i - w));
             // How many top bits are set: each byte's bit moved to its lowest, all summed into
             // the highest byte.
             const std::size_t n = ((bits >> 7) * 0x0101010101010101) >> 56;
-            for (const std::size_t field : {first, second}) {
-                if (!startsIn(field, n))
-                    continue;
+            const auto find = [&](std::size_t field) {
+                if (field < fields.count || field >= fields.count + n)
+                    return;
                 std::uint64_t rest = bits;
                 for (std::size_t before = field - fields.count; before > 0; --before)
                     rest &= rest - 1; // without the lowest start
                 keep(field, w + static_cast<std::size_t>(std::countr_zero(rest)) / 8);
-            }
+            };
+            find(first);
+            find(second);
             fields.count += n;
         }
+        fields.count = after;
     }
     return fields;
 }

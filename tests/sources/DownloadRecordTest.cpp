@@ -46,8 +46,8 @@ TEST(DownloadHeader, ColumnsAreNamedByTheWordsAboveEachOther) {
 }
 
 // The older records of the rain sum are read by a quick pass over the line that counts its fields
-// in chunks; it must find the same time and rain, and the same faults, as the full read, wherever
-// the fields and the chunk borders fall.
+// in chunks and finds the two it needs eight bytes at a time; it must find the same time and
+// rain, and the same faults, as the full read, wherever the fields and the chunk borders fall.
 TEST(DownloadRecord, TimeAndRainAloneReadAsTheWholeRecord) {
     DownloadRecordReader reader(
         downloadColumns("       Temp  Out  Wind  Wind   Hi            Rain",
@@ -58,11 +58,18 @@ TEST(DownloadRecord, TimeAndRainAloneReadAsTheWholeRecord) {
         for (std::size_t fieldCount : {8u, 9u, 10u}) {
             const std::string& time = times[static_cast<std::size_t>(shift) % 3];
             const std::string& rain = rains[static_cast<std::size_t>(shift) % 4];
-            const std::string fields[] = {time,  "12.5",   "80", "3.0", "NNE",
-                                          "5.0", "1013.2", rain, "0.0", "7"};
+            // The last shifts make short records, single blanks and the first field at the
+            // line's start.
+            const bool tight = shift >= 60;
+            const std::string wide[] = {time,  "12.5",   "80", "3.0", "NNE",
+                                        "5.0", "1013.2", rain, "0.0", "7"};
+            const std::string narrow[] = {time, "1", "8", "3", "N", "5", "9", rain, "0", "7"};
+            const auto& fields = tight ? narrow : wide;
             std::string line;
             for (std::size_t k = 0; k < fieldCount; ++k) {
-                const auto blanks = 1 + (static_cast<std::size_t>(shift) * (k + 1) + k * k) % 37;
+                const std::size_t blanks =
+                    tight ? (k == 0 ? static_cast<std::size_t>(shift) % 2 : 1)
+                          : 1 + (static_cast<std::size_t>(shift) * (k + 1) + k * k) % 37;
                 line += k % 4 == 3 ? std::string(blanks, '\t') : std::string(blanks, ' ');
                 line += fields[k];
             }
