@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -78,13 +79,43 @@ std::optional<RecordFault> readNumber(std::string_view field, std::string_view t
     return std::nullopt;
 }
 
-std::optional<RecordFault> readTime(std::string_view text, DownloadValues& values) {
-    const auto minutes = minutesOfDay(text);
-    if (!minutes)
+std::optional<RecordFault> readMinutes(std::string_view text, int& minutes) {
+    const auto read = minutesOfDay(text);
+    if (!read)
         return fault("Time", text, "is not a time");
-    values.time = text;
-    values.minutes = *minutes;
+    minutes = *read;
     return std::nullopt;
+}
+
+std::optional<RecordFault> readTime(std::string_view text, DownloadValues& values) {
+    values.time = text;
+    return readMinutes(text, values.minutes);
+}
+
+// The millionths of a plain decimal of up to nine whole digits and six decimals ("0.25",
+// "-1.5", ".5", "12."), read exactly and without a conversion to double, which gives the same
+// for these; nullopt for any other text.
+std::optional<long long> plainMillionths(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    long long millionths = 0;
+    int wholeDigits = 0;
+    int decimals = -1; // none until the point
+    for (const char c : text) {
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else if (isDigit(c) && (decimals < 0 ? ++wholeDigits <= 9 : ++decimals <= 6)) {
+            millionths = millionths * 10 + (c - '0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (wholeDigits + std::max(decimals, 0) == 0)
+        return std::nullopt;
+    for (int k = std::max(decimals, 0); k < 6; ++k)
+        millionths *= 10;
+    return negative ? -millionths : millionths;
 }
 
 // Whether a field starts at p[0], p[-1] being the byte before it. Bit operations rather than
@@ -296,15 +327,26 @@ std::optional<RecordFault> DownloadRecordReader::read(std::string_view line,
 }
 
 std::optional<RecordFault> DownloadRecordReader::readTimeAndRain(std::string_view line,
-                                                                 DownloadValues& values) const {
+                                                                 TimeAndRain& values) const {
     if (!m_columns.namesAll())
         return shapeFault(0);
     const TwoFields fields = twoFields(line, *m_columns.time, *m_columns.rain);
     if (fields.count != m_columns.count)
         return shapeFault(fields.count);
-    if (auto f = readTime(fields.first, values))
+    if (auto f = readMinutes(fields.first, values.minutes))
         return f;
-    return readNumber("Rain", fields.second, values.rain);
+    if ((values.rain = plainMillionths(fields.second)))
+        return std::nullopt;
+    std::optional<double> rain;
+    if (auto f = readNumber("Rain", fields.second, rain))
+        return f;
+    values.rain = rain ? std::optional<long long>(rainMillionths(*rain)) : std::nullopt;
+    return std::nullopt;
+}
+
+long long rainMillionths(double rain) {
+    const auto limit = static_cast<double>(kRainMillionthsLimit);
+    return std::llround(std::clamp(rain * 1e6, -limit, limit));
 }
 
 RecordFault DownloadRecordReader::shapeFault(std::size_t fieldCount) const {
@@ -316,10 +358,9 @@ RecordFault DownloadRecordReader::shapeFault(std::size_t fieldCount) const {
                      std::to_string(m_columns.count));
 }
 
-void DownloadRecordReader::readFixedTimeAndRain(std::string_view line, DownloadValues& values) {
-    values.time = at(line, kFixedTime);
-    values.minutes = minutesOfDay(values.time).value_or(-1);
-    values.rain = prefixNumber(columns(line, kFixedRain.first, kFixedRain.last));
+void DownloadRecordReader::readFixedTimeAndRain(std::string_view line, TimeAndRain& values) {
+    values.minutes = minutesOfDay(at(line, kFixedTime)).value_or(-1);
+    values.rain = rainMillionths(prefixNumber(columns(line, kFixedRain.first, kFixedRain.last)));
 }
 
 std::optional<RecordFault> DownloadRecordReader::readByHeader(DownloadValues& values) const {

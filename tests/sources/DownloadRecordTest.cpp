@@ -53,11 +53,27 @@ TEST(DownloadRecord, TimeAndRainAloneReadAsTheWholeRecord) {
         downloadColumns("       Temp  Out  Wind  Wind   Hi            Rain",
                         "  Time  Out  Hum Speed  Dir Speed  Bar  Rain  Rate"));
     const std::string times[] = {"6:00a", "14:50", "6:00x"};
-    const std::string rains[] = {"0.25", "---", "1.2.3", "0"};
+    // Plain decimals are read in exact millionths without a conversion to double; the others
+    // as any number, to the same millionths.
+    const std::string rains[] = {"0.25",
+                                 "---",
+                                 "1.2.3",
+                                 "0",
+                                 "-",
+                                 "0.",
+                                 ".5",
+                                 "+5",
+                                 "-0.25",
+                                 "123456789.123456",
+                                 "1234567890.5",
+                                 "0.1234567",
+                                 "99999999999999999999",
+                                 "1e5",
+                                 "."};
     for (int shift = 0; shift < 70; ++shift) {
         for (std::size_t fieldCount : {8u, 9u, 10u}) {
             const std::string& time = times[static_cast<std::size_t>(shift) % 3];
-            const std::string& rain = rains[static_cast<std::size_t>(shift) % 4];
+            const std::string& rain = rains[static_cast<std::size_t>(shift) % std::size(rains)];
             // The last shifts make short records, single blanks and the first field at the
             // line's start.
             const bool tight = shift >= 60;
@@ -76,7 +92,7 @@ TEST(DownloadRecord, TimeAndRainAloneReadAsTheWholeRecord) {
             line += std::string(static_cast<std::size_t>(shift) % 3, ' ');
             SCOPED_TRACE(line);
 
-            DownloadValues quick;
+            TimeAndRain quick;
             const auto quickFault = reader.readTimeAndRain(line, quick);
             if (fieldCount != 9) {
                 ASSERT_TRUE(quickFault);
@@ -98,9 +114,9 @@ TEST(DownloadRecord, TimeAndRainAloneReadAsTheWholeRecord) {
                 EXPECT_EQ(quickFault->text, fullFault->text);
                 continue;
             }
-            EXPECT_EQ(quick.time, time);
             EXPECT_EQ(quick.minutes, full.minutes);
-            EXPECT_EQ(quick.rain, full.rain);
+            EXPECT_EQ(quick.rain, full.rain ? std::optional<long long>(rainMillionths(*full.rain))
+                                            : std::nullopt);
         }
     }
 }
