@@ -121,5 +121,14 @@ TEST(DownloadRecord, TimeAndRainAloneReadAsTheWholeRecord) {
     }
 }
 
+// A rain far beyond any weather is held at the limit rather than wrapping round to a negative
+// sum, which would have sent no rain at all.
+TEST(DownloadRecord, RainMillionthsAreHeldAtTheLimit) {
+    EXPECT_EQ(rainMillionths(0.25), 250'000);
+    EXPECT_EQ(rainMillionths(-1.5), -1'500'000);
+    EXPECT_EQ(rainMillionths(1e20), kRainMillionthsLimit);
+    EXPECT_EQ(rainMillionths(-1e20), -kRainMillionthsLimit);
+}
+
 } // namespace
 } // namespace ventrex
