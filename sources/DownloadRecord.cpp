@@ -248,27 +248,20 @@ TwoFields twoFields(std::string_view line, std::size_t first, std::size_t second
     return fields;
 }
 
-// The value of one to two digits, already checked to be digits.
-int smallNumber(std::string_view digits) {
-    int value = 0;
-    for (const char c : digits)
-        value = value * 10 + (c - '0');
-    return value;
-}
-
 } // namespace
 
 std::optional<int> minutesOfDay(std::string_view time) {
-    // Read in place, as the rain sum reads the time of every record of a year.
+    // Read in place, as the rain sum reads the time of every record of a year: one or two hour
+    // digits, a colon, two minute digits.
     std::size_t colon = 0;
-    while (colon < 3 && colon < time.size() && isDigit(time[colon]))
-        ++colon;
-    if (colon == 0 || colon > 2 || time.size() < colon + 3 || time[colon] != ':' ||
-        !isDigit(time[colon + 1]) || !isDigit(time[colon + 2]))
+    int hour = 0;
+    while (colon < 2 && colon < time.size() && isDigit(time[colon]))
+        hour = hour * 10 + (time[colon++] - '0');
+    if (colon == 0 || time.size() < colon + 3 || time[colon] != ':' || !isDigit(time[colon + 1]) ||
+        !isDigit(time[colon + 2]))
         return std::nullopt;
-    int hour = smallNumber(time.substr(0, colon));
-    const int minute = smallNumber(time.substr(colon + 1, 2));
-    std::string_view suffix = time.substr(colon + 3);
+    const int minute = (time[colon + 1] - '0') * 10 + (time[colon + 2] - '0');
+    std::string_view suffix(time.data() + colon + 3, time.size() - colon - 3);
     if (minute > 59)
         return std::nullopt;
     if (suffix.empty())
