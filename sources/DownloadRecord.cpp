@@ -174,8 +174,8 @@ std::uint64_t fieldStartBits(const char* p) {
 
 // A record's field count and the text of two of its fields, for the rain sum, which reads every
 // older record of a year: the fields are counted a chunk at a time, and only in the chunks where
-// a wanted field starts are they looked for eight bytes at a time, so no list of the fields is
-// built and no byte is looked at on its own.
+// a wanted field starts are they looked for eight bytes at a time; no list of the fields is
+// built, and bytes are looked at one by one only in records too short for a chunk.
 struct TwoFields {
     std::size_t count = 0;
     std::string_view first;
@@ -328,7 +328,8 @@ std::optional<RecordFault> DownloadRecordReader::readTimeAndRain(std::string_vie
         return shapeFault(fields.count);
     if (auto f = readMinutes(fields.first, values.minutes))
         return f;
-    if ((values.rain = plainMillionths(fields.second)))
+    values.rain = plainMillionths(fields.second);
+    if (values.rain)
         return std::nullopt;
     std::optional<double> rain;
     if (auto f = readNumber("Rain", fields.second, rain))
