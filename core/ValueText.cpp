@@ -223,22 +223,37 @@ std::optional<double> localeNumber(std::string_view text, char decSep) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    std::string number;
+    // Most numbers are short: their digits as one integer and a division by a power of ten give
+    // the nearest double exactly as a full conversion would (both operands are exact, and the
+    // division rounds correctly), without building a text for it.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
     bool point = false;
-    bool digit = false;
     for (const char c : text) {
         if (c >= '0' && c <= '9') {
-            number += c;
-            digit = true;
+            if (digits < kDoubleDigits)
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digits;
+            if (point)
+                ++decimals;
         } else if (c == decSep && !point) {
             point = true;
-            number += '.';
         } else {
             return std::nullopt;
         }
     }
-    if (!digit)
+    if (digits == 0)
         return std::nullopt;
+    if (digits <= kDoubleDigits) {
+        const double value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+        return negative ? -value : value;
+    }
+    std::string number;
+    for (const char c : text)
+        number += c == decSep ? '.' : c;
     if (number.front() == '.')
         number.insert(number.begin(), '0');
     double value = 0.0;

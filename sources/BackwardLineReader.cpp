@@ -22,12 +22,8 @@ BackwardLineReader::BackwardLineReader(std::FILE* file, long long firstLine, std
                                        std::size_t bufferSize)
     : m_file(file), m_first(firstLine), m_width(width), m_buffer(bufferSize) {
     m_end = fileSize(file);
-    if (m_end <= m_first) {
+    if (m_end <= m_first)
         m_end = -1;
-        return;
-    }
-    // A line end at the very end of the file closes the last line; it does not start a new one.
-    skipLineEndBefore(m_end);
 }
 
 int BackwardLineReader::byteAt(long long offset) {
@@ -63,21 +59,35 @@ void BackwardLineReader::skipLineEndBefore(long long& offset) {
 }
 
 long long BackwardLineReader::lastLineEnd(long long from, long long to) const {
-    // Two backward searches that each stop at their own hit: far quicker on long files than a
-    // test of every byte, and CR-only files still split.
+    // Two backward searches, far quicker on long files than a test of every byte: the last LF,
+    // then a CR only after it, so that a file without CRs is not searched to the window's start
+    // for every line, and CR-only files still split.
     const char* const window = m_buffer.data() + (from - m_bufferStart);
-    const auto size = static_cast<std::size_t>(to - from);
-    const auto* const lf = static_cast<const char*>(memrchr(window, '\n', size));
-    const auto* const cr = static_cast<const char*>(memrchr(window, '\r', size));
-    const char* last = lf ? lf : cr;
-    if (lf && cr)
-        last = std::max(lf, cr);
+    const char* const end = window + (to - from);
+    const auto* const lf =
+        static_cast<const char*>(memrchr(window, '\n', static_cast<std::size_t>(end - window)));
+    const char* const afterLf = lf ? lf + 1 : window;
+    const auto* const cr =
+        static_cast<const char*>(memrchr(afterLf, '\r', static_cast<std::size_t>(end - afterLf)));
+    const char* const last = cr ? cr : lf;
     return last ? from + (last - window) : -1;
 }
 
 bool BackwardLineReader::previousLine(std::string& line) {
+    std::string_view view;
+    if (!previousLine(view))
+        return false;
+    line.assign(view);
+    return true;
+}
+
+bool BackwardLineReader::previousLine(std::string_view& line) {
     if (m_end < 0)
         return false;
+    // The line end after this line is skipped only now, so the line given last time, which may
+    // show the buffer, stays as it was until this call. At the file's end, a line end closes
+    // the last line; it does not start a new one.
+    skipLineEndBefore(m_end);
     // Back to the line end before this line, a buffer window at a time.
     long long start = m_end;
     while (start > m_first) {
@@ -93,23 +103,21 @@ bool BackwardLineReader::previousLine(std::string& line) {
             break;
     }
     const long long stop = std::min(m_end, start + static_cast<long long>(m_width));
-    line.clear();
+    line = {};
     if (stop > start) {
         byteAt(start);
         if (stop <= m_bufferStart + m_bufferSize) {
-            line.assign(m_buffer.data() + (start - m_bufferStart),
-                        static_cast<std::size_t>(stop - start));
+            line = std::string_view(m_buffer.data() + (start - m_bufferStart),
+                                    static_cast<std::size_t>(stop - start));
         } else {
+            // The line crosses the buffer's end: put together in a copy of its own.
+            m_crossingLine.clear();
             for (long long o = start; o < stop; ++o)
-                line += static_cast<char>(byteAt(o));
+                m_crossingLine += static_cast<char>(byteAt(o));
+            line = m_crossingLine;
         }
     }
-    if (start <= m_first) {
-        m_end = -1;
-    } else {
-        m_end = start;
-        skipLineEndBefore(m_end);
-    }
+    m_end = start <= m_first ? -1 : start;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ventrex {
@@ -21,6 +22,8 @@ public:
     // into `line`; false once the line at `firstLine` has been given. Throws std::runtime_error on
     // a read error.
     bool previousLine(std::string& line);
+    // The same without a copy: `line` shows the reader's own buffer, valid until the next call.
+    bool previousLine(std::string_view& line);
 
 private:
     int byteAt(long long offset);
@@ -32,10 +35,11 @@ private:
     std::FILE* m_file;
     long long m_first;
     std::size_t m_width;
-    long long m_end = 0; // end of the next line to give (exclusive); -1 when done
+    long long m_end = 0; // end of the next line to give and its line end; -1 when done
     std::vector<char> m_buffer;
     long long m_bufferStart = 0;
     long long m_bufferSize = 0;
+    std::string m_crossingLine;
 };
 
 // The start of a file: the start of its first two lines (up to `width` characters each) and where

@@ -26,7 +26,8 @@ constexpr std::size_t kLineWidth = 1024;
 
 // The row of dashes under the header, and blank lines (a copy often ends with one).
 bool holdsNoRecord(std::string_view line) {
-    return line.find_first_not_of(" \t-") == std::string_view::npos;
+    return std::all_of(line.begin(), line.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '-'; });
 }
 
 double windToKnots(double x, const std::string& units) {
@@ -233,15 +234,12 @@ DavisScan scanDavisFile(std::FILE* file, std::string_view rainReset) {
     // so the file is read from its end back to that record (or to the first record).
     // Each rain is added as an exact decimal (in millionths), so the sum does not depend on
     // the order of the additions.
-    constexpr double kUnits = 1e6;
-    constexpr long long kLimit = 100'000'000'000'000'000LL; // far beyond any rain field
     long long units = 0;
     bool rainKnown = true;
     bool byHeader = false;
     BackwardLineReader lines(file, *head.thirdLine, kLineWidth);
-    std::string line;
-    line.reserve(kLineWidth);
-    DownloadValues values;
+    std::string_view line;
+    TimeAndRain values;
     while (lines.previousLine(line)) {
         if (holdsNoRecord(line))
             continue;
@@ -254,7 +252,9 @@ DavisScan scanDavisFile(std::FILE* file, std::string_view rainReset) {
             // The last record's layout is the file's: a file in the header's layout must give
             // every record the rain sum takes in that layout.
             byHeader = records.fitsHeader(line);
-            values = scan.last;
+            values.minutes = scan.last.minutes;
+            if (scan.last.rain)
+                values.rain = rainMillionths(*scan.last.rain);
         } else if (byHeader) {
             if ((scan.fault = records.readTimeAndRain(line, values)))
                 return scan;
@@ -262,15 +262,15 @@ DavisScan scanDavisFile(std::FILE* file, std::string_view rainReset) {
             DownloadRecordReader::readFixedTimeAndRain(line, values);
         }
         if (values.rain)
-            units += std::llround(*values.rain * kUnits);
+            units += *values.rain;
         else
             rainKnown = false;
-        units = std::clamp(units, -kLimit, kLimit);
+        units = std::clamp(units, -kRainMillionthsLimit, kRainMillionthsLimit);
         if (resetMinutes && values.minutes == *resetMinutes)
             break;
     }
     if (rainKnown)
-        scan.rainSum = static_cast<double>(units) / kUnits;
+        scan.rainSum = static_cast<double>(units) / 1e6;
     return scan;
 }
 

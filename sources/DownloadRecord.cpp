@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/ValueText.h"
 
@@ -25,9 +29,12 @@ bool isDashes(std::string_view text) {
     return !text.empty() && text.find_first_not_of('-') == std::string_view::npos;
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 bool isDigits(std::string_view text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
 }
 
 // Characters first..last of the line, counted from 1, as far as the line reaches.
@@ -72,39 +79,201 @@ std::optional<RecordFault> readNumber(std::string_view field, std::string_view t
     return std::nullopt;
 }
 
-std::optional<RecordFault> readTime(std::string_view text, DownloadValues& values) {
-    const auto minutes = minutesOfDay(text);
-    if (!minutes)
+std::optional<RecordFault> readMinutes(std::string_view text, int& minutes) {
+    const auto read = minutesOfDay(text);
+    if (!read)
         return fault("Time", text, "is not a time");
-    values.time = text;
-    values.minutes = *minutes;
+    minutes = *read;
     return std::nullopt;
+}
+
+std::optional<RecordFault> readTime(std::string_view text, DownloadValues& values) {
+    values.time = text;
+    return readMinutes(text, values.minutes);
+}
+
+// The millionths of a plain decimal of up to nine whole digits and six decimals ("0.25",
+// "-1.5", ".5", "12."), read exactly and without a conversion to double, which gives the same
+// for these; nullopt for any other text.
+std::optional<long long> plainMillionths(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    long long millionths = 0;
+    int wholeDigits = 0;
+    int decimals = -1; // none until the point
+    for (const char c : text) {
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else if (isDigit(c) && (decimals < 0 ? ++wholeDigits <= 9 : ++decimals <= 6)) {
+            millionths = millionths * 10 + (c - '0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (wholeDigits + std::max(decimals, 0) == 0)
+        return std::nullopt;
+    for (int k = std::max(decimals, 0); k < 6; ++k)
+        millionths *= 10;
+    return negative ? -millionths : millionths;
+}
+
+// Whether a field starts at p[0], p[-1] being the byte before it. Bit operations rather than
+// branches, so that a loop of them can work on many bytes at once.
+unsigned startsField(const char* p) {
+    const unsigned before = static_cast<unsigned>(p[-1] == ' ') | (p[-1] == '\t');
+    const unsigned here = static_cast<unsigned>(p[0] != ' ') & (p[0] != '\t');
+    return before & here;
+}
+
+// How many fields start in p[skip..kChunk), p[-1] being readable: a loop of a fixed length that
+// compilers turn into vector instructions. The count is kept in a byte (a chunk has at most
+// kChunk starts), so that many are added at once.
+constexpr std::size_t kChunk = 32;
+unsigned fieldStartsInChunk(const char* p, std::size_t skip) {
+    // Byte-sized index and bound, so every lane of the vector compares its own byte.
+    const auto from = static_cast<std::uint8_t>(skip);
+    std::uint8_t starts = 0;
+    for (std::uint8_t k = 0; k < kChunk; ++k)
+        starts = static_cast<std::uint8_t>(starts +
+                                           (startsField(p + k) & static_cast<unsigned>(k >= from)));
+    return starts;
+}
+
+// Eight bytes at a time, each byte's top bit telling about it (bit 8k + 7 for p[k]).
+constexpr std::uint64_t kTopBits = 0x8080808080808080;
+constexpr std::uint64_t kLowBits = ~kTopBits;
+
+std::uint64_t eightBytes(const char* p) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, p, sizeof word);
+    } else {
+        for (unsigned k = 0; k < 8; ++k)
+            word |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
+    }
+    return word;
+}
+
+// The top bit of each byte of `word` that is `c`: such a byte is zero after the exclusive or,
+// and only a zero byte keeps its top bit clear when its low bits are added to all ones.
+std::uint64_t bytesThatAre(std::uint64_t word, unsigned char c) {
+    const std::uint64_t x = word ^ (0x0101010101010101 * c);
+    return ~(((x & kLowBits) + kLowBits) | x) & kTopBits;
+}
+
+std::uint64_t blankBytes(const char* p) {
+    const std::uint64_t word = eightBytes(p);
+    return bytesThatAre(word, ' ') | bytesThatAre(word, '\t');
+}
+
+// The top bit of each of p[0..8) where a field starts, p[-1] being readable.
+std::uint64_t fieldStartBits(const char* p) {
+    return blankBytes(p - 1) & ~blankBytes(p) & kTopBits;
+}
+
+// A record's field count and the text of two of its fields, for the rain sum, which reads every
+// older record of a year: the fields are counted a chunk at a time, and only in the chunks where
+// a wanted field starts are they looked for eight bytes at a time; no list of the fields is
+// built, and bytes are looked at one by one only in records too short for a chunk.
+struct TwoFields {
+    std::size_t count = 0;
+    std::string_view first;
+    std::string_view second;
+};
+
+TwoFields twoFields(std::string_view line, std::size_t first, std::size_t second) {
+    TwoFields fields;
+    // Keeps field number `field`, which starts at `begin`, when it is a wanted one.
+    const auto keep = [&](std::size_t field, std::size_t begin) {
+        if (field != first && field != second)
+            return;
+        std::size_t end = begin;
+        // Most fields end within eight bytes: the first blank among them.
+        const std::uint64_t blanks = end + 8 <= line.size() ? blankBytes(line.data() + end) : 0;
+        if (blanks != 0)
+            end += static_cast<std::size_t>(std::countr_zero(blanks)) / 8;
+        else
+            while (end < line.size() && !isBlank(line[end]))
+                ++end;
+        (field == first ? fields.first : fields.second) = line.substr(begin, end - begin);
+        if (first == second)
+            fields.second = fields.first;
+    };
+    if (line.size() <= kChunk) {
+        for (std::size_t i = 0; i < line.size(); ++i)
+            if (!isBlank(line[i]) && (i == 0 || isBlank(line[i - 1])))
+                keep(fields.count++, i);
+        return fields;
+    }
+    // The first byte has no byte before it; every chunk after it reads its byte before from the
+    // line, and the last chunk ends at the line's end, leaving out the bytes counted already.
+    if (!isBlank(line[0]))
+        keep(fields.count++, 0);
+    for (std::size_t i = 1; i < line.size(); i += kChunk) {
+        const std::size_t at = std::min(i, line.size() - kChunk);
+        const std::size_t after = fields.count + fieldStartsInChunk(line.data() + at, i - at);
+        const auto startsHere = [&](std::size_t field) {
+            return fields.count <= field && field < after;
+        };
+        // Eight bytes at a time as far as the last wanted field that starts in this chunk.
+        std::size_t wanted = 0;
+        bool found = false;
+        for (const std::size_t field : {first, second})
+            if (startsHere(field)) {
+                wanted = std::max(wanted, field);
+                found = true;
+            }
+        for (std::size_t w = at; found && fields.count <= wanted; w += 8) {
+            std::uint64_t bits = fieldStartBits(line.data() + w);
+            if (i > w) // bytes counted with the chunk before
+                bits &= i - w >= 8 ? 0 : ~std::uint64_t{0} << (8 * (i - w));
+            // How many top bits are set: each byte's bit moved to its lowest, all summed into
+            // the highest byte.
+            const std::size_t n = ((bits >> 7) * 0x0101010101010101) >> 56;
+            const auto find = [&](std::size_t field) {
+                if (field < fields.count || field >= fields.count + n)
+                    return;
+                std::uint64_t rest = bits;
+                for (std::size_t before = field - fields.count; before > 0; --before)
+                    rest &= rest - 1; // without the lowest start
+                keep(field, w + static_cast<std::size_t>(std::countr_zero(rest)) / 8);
+            };
+            find(first);
+            find(second);
+            fields.count += n;
+        }
+        fields.count = after;
+    }
+    return fields;
 }
 
 } // namespace
 
 std::optional<int> minutesOfDay(std::string_view time) {
-    const auto colon = time.find(':');
-    if (colon == std::string_view::npos || colon == 0 || colon > 2)
+    // Read in place, as the rain sum reads the time of every record of a year: one or two hour
+    // digits, a colon, two minute digits.
+    std::size_t colon = 0;
+    int hour = 0;
+    while (colon < 2 && colon < time.size() && isDigit(time[colon]))
+        hour = hour * 10 + (time[colon++] - '0');
+    if (colon == 0 || time.size() < colon + 3 || time[colon] != ':' || !isDigit(time[colon + 1]) ||
+        !isDigit(time[colon + 2]))
         return std::nullopt;
-    const std::string_view hourText = time.substr(0, colon);
-    const std::string_view minuteText = time.substr(colon + 1, 2);
-    std::string_view suffix = time.substr(std::min(time.size(), colon + 3));
-    if (!isDigits(hourText) || minuteText.size() != 2 || !isDigits(minuteText))
-        return std::nullopt;
-    int hour = std::stoi(std::string(hourText));
-    const int minute = std::stoi(std::string(minuteText));
+    const int minute = (time[colon + 1] - '0') * 10 + (time[colon + 2] - '0');
+    std::string_view suffix(time.data() + colon + 3, time.size() - colon - 3);
     if (minute > 59)
         return std::nullopt;
     if (suffix.empty())
         return hour <= 23 ? std::optional<int>(hour * 60 + minute) : std::nullopt;
-    const char half = static_cast<char>(std::tolower(static_cast<unsigned char>(suffix.front())));
+    const char half = suffix.front();
+    const bool pm = half == 'p' || half == 'P';
     suffix.remove_prefix(1);
-    if ((half != 'a' && half != 'p') || hour < 1 || hour > 12 ||
+    if ((!pm && half != 'a' && half != 'A') || hour < 1 || hour > 12 ||
         !(suffix.empty() || suffix == "m" || suffix == "M"))
         return std::nullopt;
     hour %= 12; // 12:00a is midnight, 12:30p half past noon
-    if (half == 'p')
+    if (pm)
         hour += 12;
     return hour * 60 + minute;
 }
@@ -141,46 +310,59 @@ std::string_view DownloadRecordReader::field(std::size_t index) const {
 std::optional<RecordFault> DownloadRecordReader::read(std::string_view line,
                                                       DownloadValues& values) {
     if (fitsHeader(line))
-        return readByHeader(values, true);
+        return readByHeader(values);
     const auto fixedFault = readFixed(line, values);
     // A header that names the columns over a record that neither has its fields nor reads at
     // the fixed columns: most likely a record cut short while it was being written.
     if (fixedFault && m_columns.namesAll())
-        return shapeFault();
+        return shapeFault(m_fields.size());
     return fixedFault;
 }
 
 std::optional<RecordFault> DownloadRecordReader::readTimeAndRain(std::string_view line,
-                                                                 DownloadValues& values) {
-    if (!fitsHeader(line))
-        return shapeFault();
-    return readByHeader(values, false);
+                                                                 TimeAndRain& values) const {
+    if (!m_columns.namesAll())
+        return shapeFault(0);
+    const TwoFields fields = twoFields(line, *m_columns.time, *m_columns.rain);
+    if (fields.count != m_columns.count)
+        return shapeFault(fields.count);
+    if (auto f = readMinutes(fields.first, values.minutes))
+        return f;
+    values.rain = plainMillionths(fields.second);
+    if (values.rain)
+        return std::nullopt;
+    std::optional<double> rain;
+    if (auto f = readNumber("Rain", fields.second, rain))
+        return f;
+    values.rain = rain ? std::optional<long long>(rainMillionths(*rain)) : std::nullopt;
+    return std::nullopt;
 }
 
-RecordFault DownloadRecordReader::shapeFault() const {
-    const std::string found = m_fields.size() > m_columns.count
+long long rainMillionths(double rain) {
+    const auto limit = static_cast<double>(kRainMillionthsLimit);
+    return std::llround(std::clamp(rain * 1e6, -limit, limit));
+}
+
+RecordFault DownloadRecordReader::shapeFault(std::size_t fieldCount) const {
+    const std::string found = fieldCount > m_columns.count
                                   ? "more than " + std::to_string(m_columns.count)
-                                  : std::to_string(m_fields.size());
+                                  : std::to_string(fieldCount);
     return fault("", "",
                  "has " + found + " fields where the header names " +
                      std::to_string(m_columns.count));
 }
 
-void DownloadRecordReader::readFixedTimeAndRain(std::string_view line, DownloadValues& values) {
-    values.time = at(line, kFixedTime);
-    values.minutes = minutesOfDay(values.time).value_or(-1);
-    values.rain = prefixNumber(columns(line, kFixedRain.first, kFixedRain.last));
+void DownloadRecordReader::readFixedTimeAndRain(std::string_view line, TimeAndRain& values) {
+    values.minutes = minutesOfDay(at(line, kFixedTime)).value_or(-1);
+    values.rain = rainMillionths(prefixNumber(columns(line, kFixedRain.first, kFixedRain.last)));
 }
 
-std::optional<RecordFault> DownloadRecordReader::readByHeader(DownloadValues& values,
-                                                              bool allValues) const {
+std::optional<RecordFault> DownloadRecordReader::readByHeader(DownloadValues& values) const {
     const DownloadColumns& c = m_columns;
     if (auto f = readTime(field(*c.time), values))
         return f;
     if (auto f = readNumber("Rain", field(*c.rain), values.rain))
         return f;
-    if (!allValues)
-        return std::nullopt;
     if (auto f = readNumber("Temp Out", field(*c.temperature), values.temperature))
         return f;
     if (auto f = readNumber("Out Hum", field(*c.humidity), values.humidity))

@@ -28,6 +28,20 @@ struct DownloadValues {
     std::optional<double> rain;
 };
 
+// The time and the rain of an older record, as the rain sum needs them: the rain in exact
+// millionths of the file's unit, so that the sum does not depend on the order of its additions.
+struct TimeAndRain {
+    int minutes = 0;
+    std::optional<long long> rain;
+};
+
+// The most millionths a rain or a rain sum is held at, either way: far beyond any rain, and a
+// year of additions of it cannot overflow.
+inline constexpr long long kRainMillionthsLimit = 100'000'000'000'000'000LL;
+
+// A rain value in millionths, held within the limit.
+long long rainMillionths(double rain);
+
 // Why a record cannot be read: the column's name, the text found there, and what is wrong; no
 // name and no text when the record as a whole does not have the header's fields.
 struct RecordFault {
@@ -47,17 +61,18 @@ public:
     bool fitsHeader(std::string_view line);
     // Reads every value of the record, or says which one cannot be read.
     std::optional<RecordFault> read(std::string_view line, DownloadValues& values);
-    // Reads only the time and the rain, as the rain sum needs them from the older records.
-    std::optional<RecordFault> readTimeAndRain(std::string_view line, DownloadValues& values);
+    // Reads only the time and the rain, as the rain sum needs them from the older records, and
+    // checks that the record has the header's fields.
+    std::optional<RecordFault> readTimeAndRain(std::string_view line, TimeAndRain& values) const;
     // The old fixed columns' time and rain, read as the poll always has: the rain is the number
     // at the start of its columns, and a time that is no time matches no reset.
-    static void readFixedTimeAndRain(std::string_view line, DownloadValues& values);
+    static void readFixedTimeAndRain(std::string_view line, TimeAndRain& values);
 
 private:
     std::string_view field(std::size_t index) const;
-    // The record's fields are not the header's (after fitsHeader).
-    RecordFault shapeFault() const;
-    std::optional<RecordFault> readByHeader(DownloadValues& values, bool allValues) const;
+    // The record has `fieldCount` fields, not the header's.
+    RecordFault shapeFault(std::size_t fieldCount) const;
+    std::optional<RecordFault> readByHeader(DownloadValues& values) const;
     static std::optional<RecordFault> readFixed(std::string_view line, DownloadValues& values);
 
     DownloadColumns m_columns;

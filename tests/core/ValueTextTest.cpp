@@ -59,11 +59,28 @@ TEST(ValueText, LocaleNumberReadsTheWholeText) {
         {"-", ',', std::nullopt},
         {"1,2,3", ',', std::nullopt},
         {"0-5", '.', std::nullopt},
+        // Up to 15 digits are read without a text conversion; the result is the same nearest
+        // double, on either side of that bound.
+        {"0.", '.', 0},
+        {".5", '.', 0.5},
+        {".", '.', std::nullopt},
+        {"--5", '.', std::nullopt},
+        {"---", '.', std::nullopt},
+        {"0.1", '.', 0.1},
+        {"-0.03", '.', -0.03},
+        {"123456.789012345", '.', 123456.789012345},
+        {"0.000000000000001", '.', 1e-15},
+        {"999999999999999", '.', 999999999999999.0},
+        {"9007199254740993", '.', 9007199254740992.0},
+        {"0.1000000000000000055511151231257827", '.', 0.1},
+        {"000000000000000000001.5", '.', 1.5},
+        {"99999999999999999999999", '.', 1e23},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " sep " + c.decSep);
         EXPECT_EQ(localeNumber(c.text, c.decSep), c.expected);
     }
+    EXPECT_EQ(localeNumber("1" + std::string(400, '0'), '.'), std::nullopt);
 }
 
 struct LocaleTextCase {
