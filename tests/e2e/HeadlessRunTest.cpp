@@ -43,8 +43,7 @@ protected:
             env.set["LD_PRELOAD"] = VENTREX_FAKETIME_LIB;
             env.set["FAKETIME"] = faketime;
             env.set["FAKETIME_NO_CACHE"] = "1";
-            // A sanitizer build must accept a library loaded before its runtime.
-            env.set["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
+            env.set["ASAN_OPTIONS"] = test::kFaketimeAsanOptions;
         }
         return env;
     }
