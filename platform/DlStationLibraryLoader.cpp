@@ -1,8 +1,6 @@
 #include "platform/DlStationLibraryLoader.h"
 
-#ifndef VENTREX_LIBRARY_DIR
-#error "VENTREX_LIBRARY_DIR names the installed library folder (set by the build)"
-#endif
+#include "platform/LibraryCandidates.h"
 
 namespace ventrex {
 
@@ -15,13 +13,7 @@ DlStationLibraryLoader::DlStationLibraryLoader(std::vector<std::filesystem::path
     : m_candidates(std::move(candidates)) {}
 
 std::vector<std::filesystem::path> DlStationLibraryLoader::defaultCandidates() {
-    std::vector<std::filesystem::path> candidates;
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec && program.has_parent_path())
-        candidates.push_back(program.parent_path() / kFileName);
-    candidates.push_back(std::filesystem::path(VENTREX_LIBRARY_DIR) / kFileName);
-    return candidates;
+    return libraryCandidates(kFileName);
 }
 
 StationLibrary* DlStationLibraryLoader::library() {

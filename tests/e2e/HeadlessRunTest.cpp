@@ -43,8 +43,7 @@ protected:
             env.set["LD_PRELOAD"] = VENTREX_FAKETIME_LIB;
             env.set["FAKETIME"] = faketime;
             env.set["FAKETIME_NO_CACHE"] = "1";
-            // A sanitizer build must accept a library loaded before its runtime.
-            env.set["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
+            env.set["ASAN_OPTIONS"] = test::kFaketimeAsanOptions;
         }
         return env;
     }
@@ -98,6 +97,39 @@ TEST_F(HeadlessRun, HelpAndWrongCombinations) {
         test::runProgram({VENTREX_PROGRAM, "--headless", "wxaprs.txt"}, dir.path(), environment());
     EXPECT_EQ(stray.status, 2);
     EXPECT_EQ(stray.err, "ventrex: wxaprs.txt does not go with --headless (see ventrex --help)\n");
+}
+
+// The program links the headless front end only; Qt Gui and Qt Widgets come with the desktop
+// module, so --once, --headless and --help never load them. The dynamic loader lists what the
+// program loads and stops before main.
+TEST_F(HeadlessRun, LoadsNoWindowSystemLibrary) {
+    auto env = environment();
+    env.set["LD_TRACE_LOADED_OBJECTS"] = "1";
+    const auto end = test::runProgram({VENTREX_PROGRAM}, dir.path(), env);
+    ASSERT_EQ(end.status, 0) << end.err;
+    EXPECT_NE(end.out.find("libQt6Core.so"), std::string::npos) << end.out;
+    EXPECT_EQ(end.out.find("libQt6Gui.so"), std::string::npos) << end.out;
+    EXPECT_EQ(end.out.find("libQt6Widgets.so"), std::string::npos) << end.out;
+}
+
+// Without the desktop module the program says where it looked and ends, whatever the reason.
+TEST_F(HeadlessRun, DesktopModuleThatDoesNotLoad) {
+    const fs::path program = dir / "bin/ventrex";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(VENTREX_PROGRAM, program);
+    const fs::path module = dir / "bin/libventrex-desktop.so";
+    const std::string start = "ventrex: cannot start the desktop program: ";
+    const auto end = test::runProgram({program.string()}, dir.path(), environment());
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(end.err.rfind(start + module.string() + " is missing; ", 0), 0u) << end.err;
+    EXPECT_EQ(count(end.err, "\n"), 1) << end.err;
+
+    test::writeFile(module, "not a shared library\n");
+    const auto broken = test::runProgram({program.string()}, dir.path(), environment());
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.err.rfind(start + module.string() + ": ", 0), 0u) << broken.err;
+    EXPECT_EQ(count(broken.err, "\n"), 1) << broken.err;
+    EXPECT_FALSE(fs::exists(dir / "wxaprs.txt"));
 }
 
 // Sixty times as fast, Interval 1: a poll about every second. A failure is reported once however

@@ -150,8 +150,7 @@ protected:
             else
                 env["FAKETIME"] = faketime;
             env["FAKETIME_NO_CACHE"] = "1";
-            // A sanitizer build must accept a library loaded before its runtime.
-            env["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
+            env["ASAN_OPTIONS"] = test::kFaketimeAsanOptions;
         }
         return env;
     }
