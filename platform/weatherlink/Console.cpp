@@ -12,8 +12,6 @@ constexpr std::chrono::microseconds lineTime(std::size_t bytes, std::int32_t bau
                                      (baud > 0 ? baud : 1));
 }
 
-constexpr std::uint8_t kLf = 0x0A;
-
 // A silent console must cost a poll no more than three seconds, even at the slowest rate: the
 // Monitor II's longest exchange (LOOP: 7 bytes out, ACK and 18 back) on two waits, and the
 // search for a console (one station type request and the wake-ups after it).

@@ -1,18 +1,15 @@
 #include "platform/weatherlink/LoopPacket.h"
 
 #include "platform/weatherlink/Crc16.h"
+#include "platform/weatherlink/LittleEndian.h"
 
 namespace ventrex::weatherlink {
 
 namespace {
 
-std::uint16_t word(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
 // The console marks a temperature or direction without a reading with 0x7FFF or 0x8000.
 std::optional<std::int16_t> signedWord(std::span<const std::uint8_t> bytes, std::size_t at) {
-    const std::uint16_t raw = word(bytes, at);
+    const std::uint16_t raw = wordAt(bytes, at);
     if (raw == 0x7FFF || raw == 0x8000)
         return std::nullopt;
     return static_cast<std::int16_t>(raw);
@@ -39,10 +36,10 @@ std::optional<LoopPacket> decodeLoopPacket(std::span<const std::uint8_t> bytes) 
     packet.directionDegrees = signedWord(bytes, 6);
     if (packet.directionDegrees && (*packet.directionDegrees < 0 || *packet.directionDegrees > 360))
         packet.directionDegrees.reset();
-    packet.barometerThousandths = word(bytes, 8);
+    packet.barometerThousandths = wordAt(bytes, 8);
     packet.insideHumidity = humidity(bytes[10]);
     packet.outsideHumidity = humidity(bytes[11]);
-    packet.rainClicks = word(bytes, 12);
+    packet.rainClicks = wordAt(bytes, 12);
     return packet;
 }
 

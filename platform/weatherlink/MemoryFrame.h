@@ -5,13 +5,10 @@
 #include <span>
 #include <vector>
 
+#include "platform/weatherlink/ControlBytes.h"
 #include "platform/weatherlink/MemoryItem.h"
 
 namespace ventrex::weatherlink {
-
-inline constexpr std::uint8_t kAck = 0x06;
-inline constexpr std::uint8_t kRefused = 0x21;
-inline constexpr std::uint8_t kCr = 0x0D;
 
 // "WRD", (nibbles << 4) | bank code (2 bank 0, 4 bank 1), address, CR.
 std::vector<std::uint8_t> readCommand(MemoryItem item);

@@ -1,6 +1,7 @@
 #include "platform/weatherlink/VantagePacket.h"
 
 #include "platform/weatherlink/Crc16.h"
+#include "platform/weatherlink/LittleEndian.h"
 
 namespace ventrex::weatherlink {
 
@@ -13,10 +14,6 @@ constexpr std::size_t kDirectionAt = 16;
 constexpr std::size_t kOutsideHumidityAt = 33;
 constexpr std::size_t kDayRainAt = 50;
 constexpr std::size_t kDailyHighWindAt = 16;
-
-std::uint16_t word(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
 
 bool intact(std::span<const std::uint8_t> bytes, std::size_t size) {
     return bytes.size() == size && crc16Xmodem(bytes) == 0;
@@ -37,18 +34,18 @@ std::optional<VantageLoop> decodeVantageLoop(std::span<const std::uint8_t> bytes
         return std::nullopt;
 
     VantageLoop loop;
-    const std::uint16_t outside = word(bytes, kOutsideTempAt);
+    const std::uint16_t outside = wordAt(bytes, kOutsideTempAt);
     if (outside != 0x7FFF && outside != 0x8000)
         loop.outsideTenthsF = static_cast<std::int16_t>(outside);
     loop.windMph = byteReading(bytes[kWindSpeedAt]);
-    const std::uint16_t direction = word(bytes, kDirectionAt);
+    const std::uint16_t direction = wordAt(bytes, kDirectionAt);
     if (direction >= 1 && direction <= 360)
         loop.directionDegrees = static_cast<std::int16_t>(direction);
-    const std::uint16_t barometer = word(bytes, kBarometerAt);
+    const std::uint16_t barometer = wordAt(bytes, kBarometerAt);
     if (barometer != 0 && barometer != 0x7FFF && barometer != 0xFFFF)
         loop.barometerThousandths = barometer;
     loop.outsideHumidity = byteReading(bytes[kOutsideHumidityAt]);
-    const std::uint16_t dayRain = word(bytes, kDayRainAt);
+    const std::uint16_t dayRain = wordAt(bytes, kDayRainAt);
     if (dayRain != 0xFFFF)
         loop.dayRainClicks = dayRain;
     return loop;

@@ -5,34 +5,24 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/weatherlink/Crc16.h"
+#include "platform/weatherlink/ControlBytes.h"
+#include "tools/sim/wm2/AnswerBytes.h"
 
 namespace ventrex::sim {
 
+using weatherlink::kAck;
+using weatherlink::kCr;
+using weatherlink::kLf;
+using weatherlink::kRefused;
+using weatherlink::putWordAt;
+
 namespace {
 
-constexpr std::uint8_t kAck = 0x06;
-constexpr std::uint8_t kNak = 0x21;
-constexpr std::uint8_t kLf = 0x0A;
-constexpr std::uint8_t kCr = 0x0D;
 constexpr std::size_t kLongestCommand = 64;
 constexpr std::size_t kSetupByteAddress = 0x2B;
 constexpr int kDayRainVariable = 13;
 // Once awake, the console stays awake two minutes after the last byte it received.
 constexpr auto kAwakeFor = std::chrono::minutes(2);
-
-void putWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
-    bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
-    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void appendCrc(std::vector<std::uint8_t>& bytes, std::size_t from, bool damaged = false) {
-    std::uint16_t crc = weatherlink::crc16Xmodem(std::span(bytes).subspan(from));
-    if (damaged)
-        crc ^= 0x0101;
-    bytes.push_back(static_cast<std::uint8_t>(crc >> 8));
-    bytes.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-}
 
 bool startsWith(const std::string& text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -92,7 +82,7 @@ VantageConsole::Bytes VantageConsole::answer(const std::string& command) {
     if (m_faults.refuse) {
         ++m_counts.refused;
         m_log.push_back("refused " + command.substr(0, command.find(' ')));
-        return {kNak};
+        return {kRefused};
     }
     if (command == "WRD\x12\x4D") {
         ++m_counts.stationType;
@@ -144,7 +134,7 @@ VantageConsole::Bytes VantageConsole::eepromRead(const std::string& arguments) {
     const long count = blank == std::string::npos ? -1 : numberOf(arguments.substr(blank + 1), 16);
     if (address < 0 || count <= 0 || address + count > static_cast<long>(m_eeprom.size())) {
         ++m_counts.refused;
-        return {kNak};
+        return {kRefused};
     }
     ++m_counts.eepromReads;
     char text[48];
@@ -162,7 +152,7 @@ VantageConsole::Bytes VantageConsole::clearVariable(const std::string& arguments
     const long known[] = {13, 14, 16, 17, 25, 26, 27};
     if (std::find(std::begin(known), std::end(known), variable) == std::end(known)) {
         ++m_counts.refused;
-        return {kNak};
+        return {kRefused};
     }
     if (variable == kDayRainVariable) {
         ++m_counts.clearDayRain;
@@ -179,27 +169,27 @@ VantageConsole::Bytes VantageConsole::loopPacket(bool damaged) const {
     packet[2] = 'O';
     packet[3] = 0; // steady
     packet[4] = 0; // LOOP, not LOOP2
-    putWord(packet, 7, m_sensors.barometerThousandths);
-    putWord(packet, 9, static_cast<std::uint16_t>(m_sensors.insideTenthsF));
+    putWordAt(packet, 7, m_sensors.barometerThousandths);
+    putWordAt(packet, 9, static_cast<std::uint16_t>(m_sensors.insideTenthsF));
     packet[11] = m_sensors.insideHumidity;
-    putWord(packet, 12,
-            m_faults.noOutsideSensor ? std::uint16_t{0x7FFF}
-                                     : static_cast<std::uint16_t>(m_sensors.outsideTenthsF));
+    putWordAt(packet, 12,
+              m_faults.noOutsideSensor ? std::uint16_t{0x7FFF}
+                                       : static_cast<std::uint16_t>(m_sensors.outsideTenthsF));
     packet[14] = m_sensors.windMph;
     packet[15] = m_sensors.windMph;
-    putWord(packet, 16, static_cast<std::uint16_t>(m_sensors.directionDegrees));
+    putWordAt(packet, 16, static_cast<std::uint16_t>(m_sensors.directionDegrees));
     // Extra temperature, soil and leaf sensors that are not there.
     std::fill(packet.begin() + 18, packet.begin() + 33, 0xFF);
     packet[33] = m_faults.noOutsideSensor ? std::uint8_t{0xFF} : m_sensors.outsideHumidity;
     std::fill(packet.begin() + 34, packet.begin() + 41, 0xFF);
-    packet[43] = 0xFF;           // no UV sensor
-    putWord(packet, 44, 0x7FFF); // no solar sensor
-    putWord(packet, 48, 0xFFFF); // no storm
-    putWord(packet, 50, m_dayRain);
+    packet[43] = 0xFF;             // no UV sensor
+    putWordAt(packet, 44, 0x7FFF); // no solar sensor
+    putWordAt(packet, 48, 0xFFFF); // no storm
+    putWordAt(packet, 50, m_dayRain);
     std::fill(packet.begin() + 62, packet.begin() + 70, 0xFF);
-    putWord(packet, 87, 790); // console battery, 4.6 V
-    putWord(packet, 91, 645);
-    putWord(packet, 93, 1932);
+    putWordAt(packet, 87, 790); // console battery, 4.6 V
+    putWordAt(packet, 91, 645);
+    putWordAt(packet, 93, 1932);
     packet.push_back(kLf);
     packet.push_back(kCr);
     appendCrc(packet, 0, damaged);
@@ -210,11 +200,11 @@ VantageConsole::Bytes VantageConsole::hiLowsRecord() const {
     Bytes reply{kAck};
     Bytes record(436, 0x00);
     record[16] = m_dailyHighWind;
-    putWord(record, 17, 1342);                                // its time, 13:42
+    putWordAt(record, 17, 1342);                              // its time, 13:42
     record[19] = std::max<std::uint8_t>(m_dailyHighWind, 41); // month and year highs
     record[20] = std::max<std::uint8_t>(m_dailyHighWind, 58);
-    putWord(record, 47, static_cast<std::uint16_t>(m_sensors.outsideTenthsF - 40));
-    putWord(record, 49, static_cast<std::uint16_t>(m_sensors.outsideTenthsF + 25));
+    putWordAt(record, 47, static_cast<std::uint16_t>(m_sensors.outsideTenthsF - 40));
+    putWordAt(record, 49, static_cast<std::uint16_t>(m_sensors.outsideTenthsF + 25));
     reply.insert(reply.end(), record.begin(), record.end());
     appendCrc(reply, 1);
     return reply;

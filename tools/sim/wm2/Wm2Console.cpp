@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/weatherlink/Crc16.h"
 #include "platform/weatherlink/MemoryFrame.h"
+#include "tools/sim/wm2/AnswerBytes.h"
 
 namespace ventrex::sim {
 
@@ -27,11 +27,6 @@ bool startsWith(const std::vector<std::uint8_t>& bytes, std::string_view text) {
 // True while the bytes so far could still become `text`.
 bool couldBecome(const std::vector<std::uint8_t>& bytes, std::string_view text) {
     return bytes.size() < text.size() && std::equal(bytes.begin(), bytes.end(), text.begin());
-}
-
-void putWord(std::vector<std::uint8_t>& bytes, std::uint16_t value) {
-    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
 int bankIndex(weatherlink::Bank bank) {
@@ -131,22 +126,18 @@ Wm2Console::Bytes Wm2Console::loopAnswer(const Bytes& command) {
 
 Wm2Console::Bytes Wm2Console::loopPacket(bool damaged) const {
     Bytes packet{0x01};
-    putWord(packet, static_cast<std::uint16_t>(m_sensors.insideTenthsF));
-    putWord(packet, m_faults.noOutsideSensor
-                        ? std::uint16_t{0x7FFF}
-                        : static_cast<std::uint16_t>(m_sensors.outsideTenthsF));
+    appendWord(packet, static_cast<std::uint16_t>(m_sensors.insideTenthsF));
+    appendWord(packet, m_faults.noOutsideSensor
+                           ? std::uint16_t{0x7FFF}
+                           : static_cast<std::uint16_t>(m_sensors.outsideTenthsF));
     packet.push_back(m_sensors.windMph);
-    putWord(packet, static_cast<std::uint16_t>(m_sensors.directionDegrees));
-    putWord(packet, m_sensors.barometerThousandths);
+    appendWord(packet, static_cast<std::uint16_t>(m_sensors.directionDegrees));
+    appendWord(packet, m_sensors.barometerThousandths);
     packet.push_back(m_sensors.insideHumidity);
     packet.push_back(m_faults.noOutsideSensor ? std::uint8_t{0x80} : m_sensors.outsideHumidity);
-    putWord(packet, m_rainClicks);
-    putWord(packet, 0);
-    std::uint16_t crc = weatherlink::crc16Xmodem(std::span(packet).subspan(1));
-    if (damaged)
-        crc ^= 0x0101;
-    packet.push_back(static_cast<std::uint8_t>(crc >> 8));
-    packet.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    appendWord(packet, m_rainClicks);
+    appendWord(packet, 0);
+    appendCrc(packet, 1, damaged);
     return packet;
 }
 
