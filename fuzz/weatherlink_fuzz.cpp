@@ -44,16 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::ScriptedLink link(bytes);
     {
         weatherlink::Session session(link, weatherlink::Timing{});
-        const float temperature = session.outsideTemp();
-        const float barometer = session.barometer();
-        const float wind = session.windSpeed();
-        const float high = session.hiWindSpeed();
-        const std::int16_t direction = session.windDirection();
-        const float rain = session.dailyRain();
-        const std::int16_t rainCal = session.rainCal();
-        const std::int16_t humidity = session.outsideHumidity();
-        session.clearHiWindSpeed();
-        session.clearDailyRain();
+        const float temperature = session.readings().outsideTemp();
+        const float barometer = session.readings().barometer();
+        const float wind = session.readings().windSpeed();
+        const float high = session.readings().hiWindSpeed();
+        const std::int16_t direction = session.readings().windDirection();
+        const float rain = session.readings().dailyRain();
+        const std::int16_t rainCal = session.readings().rainCal();
+        const std::int16_t humidity = session.readings().outsideHumidity();
+        session.readings().clearHiWindSpeed();
+        session.readings().clearDailyRain();
 
         check(std::isfinite(temperature) && temperature > -7000 && temperature < 7000);
         check(std::isfinite(barometer) && std::isfinite(wind) && std::isfinite(high) &&

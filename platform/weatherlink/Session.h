@@ -1,28 +1,22 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 
 #include "platform/weatherlink/Console.h"
 #include "platform/weatherlink/ConsoleKind.h"
 #include "platform/weatherlink/Failure.h"
-#include "platform/weatherlink/LoopPacket.h"
-#include "platform/weatherlink/MemoryItem.h"
+#include "platform/weatherlink/Readings.h"
 #include "platform/weatherlink/SerialLink.h"
 #include "platform/weatherlink/Timing.h"
 #include "platform/weatherlink/VantageReadings.h"
+#include "platform/weatherlink/Wm2Readings.h"
 
 namespace ventrex::weatherlink {
 
-// One stretch between opening and closing the port. Opening finds out which console answers;
-// a Vantage console's readings come from VantageReadings, with the same units and failures.
-// A Monitor II's current readings come from a single LOOP packet, fetched by the first reading that
-// needs it together with the calibrations that the readings depend on, so a failing console shows
-// in the outside temperature, which is read first. Every memory item is read at most once. After a
-// failure the temperature reports it as its sentinel and every other reading is 0; no further
-// command is sent.
+// One stretch between opening and closing the port. Opening finds out which console answers and
+// so whose readings the session hands out: VantageReadings or Wm2Readings, with the same units and
+// failures. After a failure no further command is sent.
 class Session {
 public:
     Session(const std::filesystem::path& device, std::int32_t baud, Timing timing = {});
@@ -31,18 +25,8 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    float outsideTemp();
-    float barometer();
-    float windSpeed();
-    float hiWindSpeed();
-    // -1 when the vane reports no reading.
-    std::int16_t windDirection();
-    float dailyRain();
-    std::int16_t rainCal();
-    // 0 when the outside sensor reports no humidity.
-    std::int16_t outsideHumidity();
-    void clearHiWindSpeed();
-    void clearDailyRain();
+    // A Vantage console's readings when one answered, a Monitor II's otherwise.
+    Readings& readings();
 
     Failure failure() const;
     void markFailed(Failure failure) {
@@ -53,20 +37,14 @@ public:
     const Console& console() const { return m_console; }
 
 private:
-    // The LOOP packet and the calibrations; false after a failure.
-    bool readings();
-    std::optional<std::uint16_t> item(MemoryItem which);
-    void clear(MemoryItem which);
-
     bool vantage() const { return isVantage(m_kind); }
 
     SerialLink m_link;
     Console m_console;
-    VantageReadings m_vantage{m_console};
     Failure m_failure = Failure::None;
     ConsoleKind m_kind = ConsoleKind::Unknown;
-    std::optional<LoopPacket> m_loop;
-    std::array<std::optional<std::uint16_t>, 6> m_items;
+    VantageReadings m_vantage{m_console};
+    Wm2Readings m_wm2{m_console, m_failure};
 };
 
 } // namespace ventrex::weatherlink

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/weatherlink/Console.h"
+#include "platform/weatherlink/Readings.h"
 #include "platform/weatherlink/VantageCommands.h"
 
 namespace ventrex::weatherlink {
@@ -12,20 +13,20 @@ namespace ventrex::weatherlink {
 // session hands out. The console has applied its calibrations already; nothing is added here.
 // The LOOP packet, the HILOWS record and the setup byte are each fetched once, when a reading
 // first needs them. After a failure every reading is 0 (the temperature reports the failure).
-class VantageReadings {
+class VantageReadings : public Readings {
 public:
     explicit VantageReadings(Console& console) : m_console(console), m_commands(console) {}
 
-    float outsideTemp();
-    float barometer();
-    float windSpeed();
-    float hiWindSpeed();
-    std::int16_t windDirection();
-    float dailyRain();
-    std::int16_t rainCal();
-    std::int16_t outsideHumidity();
-    void clearHiWindSpeed();
-    void clearDailyRain();
+    float outsideTemp() override;
+    float barometer() override;
+    float windSpeed() override;
+    float hiWindSpeed() override;
+    std::int16_t windDirection() override;
+    float dailyRain() override;
+    std::int16_t rainCal() override;
+    std::int16_t outsideHumidity() override;
+    void clearHiWindSpeed() override;
+    void clearDailyRain() override;
 
 private:
     const VantageLoop* loop();

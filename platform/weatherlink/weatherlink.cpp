@@ -68,7 +68,7 @@ float GetOutsideTemp(void) {
     if (!lib.session)
         return sentinelOf(lib.withoutSession);
     try {
-        return lib.session->outsideTemp();
+        return lib.session->readings().outsideTemp();
     } catch (const std::bad_alloc&) {
         lib.session->markFailed(Failure::MemoryError);
     } catch (...) {
@@ -78,31 +78,31 @@ float GetOutsideTemp(void) {
 }
 
 float GetBarometer(void) {
-    return onSession(0.0f, [](Session& s) { return s.barometer(); });
+    return onSession(0.0f, [](Session& s) { return s.readings().barometer(); });
 }
 
 float GetWindSpeed(void) {
-    return onSession(0.0f, [](Session& s) { return s.windSpeed(); });
+    return onSession(0.0f, [](Session& s) { return s.readings().windSpeed(); });
 }
 
 float GetHiWindSpeed(void) {
-    return onSession(0.0f, [](Session& s) { return s.hiWindSpeed(); });
+    return onSession(0.0f, [](Session& s) { return s.readings().hiWindSpeed(); });
 }
 
 int16_t GetWindDirection(void) {
-    return onSession(int16_t{0}, [](Session& s) { return s.windDirection(); });
+    return onSession(int16_t{0}, [](Session& s) { return s.readings().windDirection(); });
 }
 
 float GetDailyRain(void) {
-    return onSession(0.0f, [](Session& s) { return s.dailyRain(); });
+    return onSession(0.0f, [](Session& s) { return s.readings().dailyRain(); });
 }
 
 int16_t GetRainCal(void) {
-    return onSession(int16_t{0}, [](Session& s) { return s.rainCal(); });
+    return onSession(int16_t{0}, [](Session& s) { return s.readings().rainCal(); });
 }
 
 int16_t GetOutsideHumidity(void) {
-    return onSession(int16_t{0}, [](Session& s) { return s.outsideHumidity(); });
+    return onSession(int16_t{0}, [](Session& s) { return s.readings().outsideHumidity(); });
 }
 
 void CloseCommPort(void) {
@@ -114,14 +114,14 @@ void CloseCommPort(void) {
 
 void ClearHiWindSpeed(void) {
     onSession(0, [](Session& s) {
-        s.clearHiWindSpeed();
+        s.readings().clearHiWindSpeed();
         return 0;
     });
 }
 
 void ClearDailyRain(void) {
     onSession(0, [](Session& s) {
-        s.clearDailyRain();
+        s.readings().clearDailyRain();
         return 0;
     });
 }

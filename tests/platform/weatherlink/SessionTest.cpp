@@ -43,19 +43,19 @@ protected:
 
 TEST_F(SessionTest, ReadsTheConsoleInTheLibrarysUnits) {
     Session session(m_sim.slavePath(), 9600, kQuick);
-    EXPECT_FLOAT_EQ(session.outsideTemp(), 72.5f);
-    EXPECT_FLOAT_EQ(session.barometer(), 30.012f);
-    EXPECT_FLOAT_EQ(session.windSpeed(), 12 * kKnots);
-    EXPECT_FLOAT_EQ(session.hiWindSpeed(), 20 * kKnots);
-    EXPECT_EQ(session.windDirection(), 270);
-    EXPECT_FLOAT_EQ(session.dailyRain(), 12.3f);
-    EXPECT_EQ(session.rainCal(), 100);
-    EXPECT_EQ(session.outsideHumidity(), 88);
+    EXPECT_FLOAT_EQ(session.readings().outsideTemp(), 72.5f);
+    EXPECT_FLOAT_EQ(session.readings().barometer(), 30.012f);
+    EXPECT_FLOAT_EQ(session.readings().windSpeed(), 12 * kKnots);
+    EXPECT_FLOAT_EQ(session.readings().hiWindSpeed(), 20 * kKnots);
+    EXPECT_EQ(session.readings().windDirection(), 270);
+    EXPECT_FLOAT_EQ(session.readings().dailyRain(), 12.3f);
+    EXPECT_EQ(session.readings().rainCal(), 100);
+    EXPECT_EQ(session.readings().outsideHumidity(), 88);
     EXPECT_EQ(session.failure(), Failure::None);
 
     // One LOOP packet and six memory items, each read once however often it is asked for.
-    EXPECT_FLOAT_EQ(session.outsideTemp(), 72.5f);
-    EXPECT_EQ(session.rainCal(), 100);
+    EXPECT_FLOAT_EQ(session.readings().outsideTemp(), 72.5f);
+    EXPECT_EQ(session.readings().rainCal(), 100);
     EXPECT_EQ(m_sim.console().counts().loop, 1);
     EXPECT_EQ(m_sim.console().counts().memoryReads, 6);
     EXPECT_EQ(session.console().loopPackets(), 1);
@@ -71,28 +71,28 @@ TEST_F(SessionTest, AppliesTheConsolesCalibrations) {
 
     {
         Session session(m_sim.slavePath(), 9600, kQuick);
-        EXPECT_FLOAT_EQ(session.outsideTemp(), 71.0f);
-        EXPECT_FLOAT_EQ(session.barometer(), 29.92f);
-        EXPECT_EQ(session.outsideHumidity(), 93);
-        EXPECT_EQ(session.rainCal(), 127);
+        EXPECT_FLOAT_EQ(session.readings().outsideTemp(), 71.0f);
+        EXPECT_FLOAT_EQ(session.readings().barometer(), 29.92f);
+        EXPECT_EQ(session.readings().outsideHumidity(), 93);
+        EXPECT_EQ(session.readings().rainCal(), 127);
     }
     // The humidity calibration never carries the value out of 1..100.
     console.setItem(kOutsideHumidityCal, 20);
-    EXPECT_EQ(Session(m_sim.slavePath(), 9600, kQuick).outsideHumidity(), 100);
+    EXPECT_EQ(Session(m_sim.slavePath(), 9600, kQuick).readings().outsideHumidity(), 100);
     console.setItem(kOutsideHumidityCal, static_cast<std::uint16_t>(-95));
-    EXPECT_EQ(Session(m_sim.slavePath(), 9600, kQuick).outsideHumidity(), 1);
+    EXPECT_EQ(Session(m_sim.slavePath(), 9600, kQuick).readings().outsideHumidity(), 1);
 }
 
 TEST_F(SessionTest, ClearsReallyClearTheConsole) {
     {
         Session session(m_sim.slavePath(), 9600, kQuick);
-        EXPECT_FLOAT_EQ(session.hiWindSpeed(), 20 * kKnots);
-        EXPECT_FLOAT_EQ(session.dailyRain(), 12.3f);
-        session.clearHiWindSpeed();
-        session.clearDailyRain();
+        EXPECT_FLOAT_EQ(session.readings().hiWindSpeed(), 20 * kKnots);
+        EXPECT_FLOAT_EQ(session.readings().dailyRain(), 12.3f);
+        session.readings().clearHiWindSpeed();
+        session.readings().clearDailyRain();
         // Asked again in the same session, the console is read afresh.
-        EXPECT_FLOAT_EQ(session.hiWindSpeed(), 0.0f);
-        EXPECT_FLOAT_EQ(session.dailyRain(), 0.0f);
+        EXPECT_FLOAT_EQ(session.readings().hiWindSpeed(), 0.0f);
+        EXPECT_FLOAT_EQ(session.readings().dailyRain(), 0.0f);
     }
     EXPECT_EQ(m_sim.console().item(kHighWindSpeed), 0);
     EXPECT_EQ(m_sim.console().item(kDailyRain), 0);
@@ -102,8 +102,8 @@ TEST_F(SessionTest, ClearsReallyClearTheConsole) {
     m_sim.console().setWindMph(7);
     m_sim.console().addRain(4);
     Session later(m_sim.slavePath(), 9600, kQuick);
-    EXPECT_FLOAT_EQ(later.hiWindSpeed(), 7 * kKnots);
-    EXPECT_FLOAT_EQ(later.dailyRain(), 0.4f);
+    EXPECT_FLOAT_EQ(later.readings().hiWindSpeed(), 7 * kKnots);
+    EXPECT_FLOAT_EQ(later.readings().dailyRain(), 0.4f);
     EXPECT_EQ(m_sim.console().item(kRainCal), 100) << "the clears touch nothing else";
 }
 
@@ -125,18 +125,18 @@ TEST_F(SessionTest, ConsoleFaultsGiveTheirSentinels) {
         m_sim.console().setFaults(c.faults);
         const auto before = m_sim.console().counts();
         Session session(m_sim.slavePath(), 9600, kQuick);
-        const float temperature = session.outsideTemp();
+        const float temperature = session.readings().outsideTemp();
         EXPECT_EQ(session.failure(), c.expected);
         if (c.othersZero) {
             EXPECT_EQ(temperature, sentinelOf(c.expected));
-            EXPECT_EQ(session.barometer(), 0.0f);
-            EXPECT_EQ(session.windSpeed(), 0.0f);
-            EXPECT_EQ(session.hiWindSpeed(), 0.0f);
-            EXPECT_EQ(session.windDirection(), 0);
-            EXPECT_EQ(session.dailyRain(), 0.0f);
-            EXPECT_EQ(session.rainCal(), 0) << "a rain calibration of 0 stops the poll";
-            EXPECT_EQ(session.outsideHumidity(), 0);
-            session.clearDailyRain();
+            EXPECT_EQ(session.readings().barometer(), 0.0f);
+            EXPECT_EQ(session.readings().windSpeed(), 0.0f);
+            EXPECT_EQ(session.readings().hiWindSpeed(), 0.0f);
+            EXPECT_EQ(session.readings().windDirection(), 0);
+            EXPECT_EQ(session.readings().dailyRain(), 0.0f);
+            EXPECT_EQ(session.readings().rainCal(), 0) << "a rain calibration of 0 stops the poll";
+            EXPECT_EQ(session.readings().outsideHumidity(), 0);
+            session.readings().clearDailyRain();
             // Bounded: at most three tries of a command, nothing after giving up.
             const auto after = m_sim.console().counts();
             const int commands = (after.loop + after.memoryReads + after.memoryWrites +
@@ -149,28 +149,28 @@ TEST_F(SessionTest, ConsoleFaultsGiveTheirSentinels) {
             EXPECT_LE(commands, kQuick.attempts);
         } else {
             EXPECT_EQ(temperature, sentinelOf(Failure::NoSensor));
-            EXPECT_EQ(session.outsideHumidity(), 0) << "no humidity reading either";
-            EXPECT_FLOAT_EQ(session.windSpeed(), 12 * kKnots) << "the wind still reads";
-            EXPECT_EQ(session.windDirection(), 270);
+            EXPECT_EQ(session.readings().outsideHumidity(), 0) << "no humidity reading either";
+            EXPECT_FLOAT_EQ(session.readings().windSpeed(), 12 * kKnots) << "the wind still reads";
+            EXPECT_EQ(session.readings().windDirection(), 270);
         }
     }
 }
 
 TEST_F(SessionTest, AFailureMidwayStopsTheSessionAndZeroesTheRest) {
     Session session(m_sim.slavePath(), 9600, kQuick);
-    EXPECT_FLOAT_EQ(session.outsideTemp(), 72.5f);
+    EXPECT_FLOAT_EQ(session.readings().outsideTemp(), 72.5f);
     m_sim.console().setFaults({.refuse = true});
-    EXPECT_EQ(session.hiWindSpeed(), 0.0f);
+    EXPECT_EQ(session.readings().hiWindSpeed(), 0.0f);
     EXPECT_EQ(session.failure(), Failure::BadAnswer);
-    EXPECT_EQ(session.rainCal(), 0);
-    EXPECT_EQ(sentinelOf(Failure::BadAnswer), session.outsideTemp());
+    EXPECT_EQ(session.readings().rainCal(), 0);
+    EXPECT_EQ(sentinelOf(Failure::BadAnswer), session.readings().outsideTemp());
 }
 
 TEST_F(SessionTest, RecoversFromAGarbledAnswerOnTheNextTry) {
     // Only the first packet is damaged: the retry gets a good one.
     m_sim.console().setFaults({.badCrcPackets = 1});
     Session session(m_sim.slavePath(), 9600, kQuick);
-    const float temperature = session.outsideTemp();
+    const float temperature = session.readings().outsideTemp();
     EXPECT_FLOAT_EQ(temperature, 72.5f);
     EXPECT_EQ(session.failure(), Failure::None);
     EXPECT_EQ(session.console().loopPackets(), 1);
@@ -197,8 +197,8 @@ TEST(SessionOpenTest, PortProblemsGiveTheirSentinels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Session session(c.device, c.baud, kQuick);
-        EXPECT_EQ(session.outsideTemp(), sentinelOf(c.expected));
-        EXPECT_EQ(session.windSpeed(), 0.0f);
+        EXPECT_EQ(session.readings().outsideTemp(), sentinelOf(c.expected));
+        EXPECT_EQ(session.readings().windSpeed(), 0.0f);
     }
     EXPECT_EQ(test::readFile(dir / "plain-file"), "not a serial port") << "nothing written to it";
 }
@@ -211,16 +211,16 @@ TEST(SessionOpenTest, APortHeldElsewhereIsBusyUntilReleased) {
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     {
         Session session(sim.slavePath(), 2400, kQuick);
-        EXPECT_EQ(session.outsideTemp(), sentinelOf(Failure::PortBusy));
+        EXPECT_EQ(session.readings().outsideTemp(), sentinelOf(Failure::PortBusy));
         EXPECT_EQ(sim.console().counts().loop, 0) << "nothing sent on a port held elsewhere";
     }
     ::close(other);
 
     Session first(sim.slavePath(), 2400, kQuick);
-    EXPECT_FLOAT_EQ(first.outsideTemp(), 68.0f);
+    EXPECT_FLOAT_EQ(first.readings().outsideTemp(), 68.0f);
     // While this session has the port, another one cannot have it.
     Session second(sim.slavePath(), 2400, kQuick);
-    EXPECT_EQ(second.outsideTemp(), sentinelOf(Failure::PortBusy));
+    EXPECT_EQ(second.readings().outsideTemp(), sentinelOf(Failure::PortBusy));
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TEST(ConsoleDetectionTest, FindsOutWhichConsoleAnswers) {
         Session session(sim.slavePath(), c.baud, kQuick);
         EXPECT_EQ(session.consoleKind(), c.model);
         EXPECT_EQ(session.failure(), Failure::None);
-        EXPECT_GT(session.outsideTemp(), -100.0f);
+        EXPECT_GT(session.readings().outsideTemp(), -100.0f);
         if (c.model == ConsoleKind::Monitor2) {
             EXPECT_EQ(sim.console().counts().modelCode, 1);
         } else {
@@ -52,8 +52,8 @@ TEST(ConsoleDetectionTest, WakesAVantageThatMissesTheFirstByte) {
     Session session(sim.slavePath(), 19200, kQuick);
     EXPECT_EQ(session.consoleKind(), ConsoleKind::VantageVue);
     // The console sleeps again after the LOOP; the next command still gets through.
-    EXPECT_FLOAT_EQ(session.outsideTemp(), 68.0f);
-    EXPECT_FLOAT_EQ(session.hiWindSpeed(), 5 * kKnots);
+    EXPECT_FLOAT_EQ(session.readings().outsideTemp(), 68.0f);
+    EXPECT_FLOAT_EQ(session.readings().hiWindSpeed(), 5 * kKnots);
     EXPECT_EQ(session.failure(), Failure::None);
     EXPECT_GE(sim.vantage().counts().wakeUps, 3);
 }
@@ -77,8 +77,8 @@ TEST(ConsoleDetectionTest, AConsoleAtAnotherRateGivesTheSentinel) {
         // The library's own timing: the search gives up on its own, within its bound.
         Session session(sim.slavePath(), c.ourBaud);
         EXPECT_EQ(session.consoleKind(), ConsoleKind::Unknown);
-        EXPECT_EQ(session.outsideTemp(), sentinelOf(Failure::NoAnswer));
-        EXPECT_EQ(session.windSpeed(), 0.0f);
+        EXPECT_EQ(session.readings().outsideTemp(), sentinelOf(Failure::NoAnswer));
+        EXPECT_EQ(session.readings().windSpeed(), 0.0f);
         EXPECT_GT(sim.bytesAtWrongRate(), 0u);
         EXPECT_EQ(sim.bytesOut(), 0u) << "the console heard nothing it could answer";
     }
@@ -107,19 +107,20 @@ protected:
 
 TEST_P(VantageSessionTest, ReadsTheConsoleInTheLibrarysUnits) {
     Session session = open();
-    EXPECT_FLOAT_EQ(session.outsideTemp(), -5.2f);
-    EXPECT_FLOAT_EQ(session.barometer(), 29.842f) << "the console's own calibration only";
-    EXPECT_FLOAT_EQ(session.windSpeed(), 12 * kKnots);
-    EXPECT_FLOAT_EQ(session.hiWindSpeed(), 31 * kKnots);
-    EXPECT_EQ(session.windDirection(), 270);
-    EXPECT_FLOAT_EQ(session.dailyRain(), 12.3f);
-    EXPECT_EQ(session.rainCal(), 100);
-    EXPECT_EQ(session.outsideHumidity(), 88);
+    EXPECT_FLOAT_EQ(session.readings().outsideTemp(), -5.2f);
+    EXPECT_FLOAT_EQ(session.readings().barometer(), 29.842f)
+        << "the console's own calibration only";
+    EXPECT_FLOAT_EQ(session.readings().windSpeed(), 12 * kKnots);
+    EXPECT_FLOAT_EQ(session.readings().hiWindSpeed(), 31 * kKnots);
+    EXPECT_EQ(session.readings().windDirection(), 270);
+    EXPECT_FLOAT_EQ(session.readings().dailyRain(), 12.3f);
+    EXPECT_EQ(session.readings().rainCal(), 100);
+    EXPECT_EQ(session.readings().outsideHumidity(), 88);
     EXPECT_EQ(session.failure(), Failure::None);
 
     // One packet, one record and one setup byte, however often the readings are asked for.
-    EXPECT_FLOAT_EQ(session.outsideTemp(), -5.2f);
-    EXPECT_EQ(session.rainCal(), 100);
+    EXPECT_FLOAT_EQ(session.readings().outsideTemp(), -5.2f);
+    EXPECT_EQ(session.readings().rainCal(), 100);
     const auto counts = vantage().counts();
     EXPECT_EQ(counts.loop, 1);
     EXPECT_EQ(counts.hiLows, 1);
@@ -137,13 +138,13 @@ TEST_P(VantageSessionTest, TheRainCollectorGivesTheClicksPerInch) {
         SCOPED_TRACE(c.clicksPerInch);
         vantage().setRainCollector(c.collector);
         Session session = open();
-        EXPECT_EQ(session.rainCal(), c.clicksPerInch);
-        EXPECT_FLOAT_EQ(session.dailyRain(), 12.3f) << "clicks, whatever the collector";
+        EXPECT_EQ(session.readings().rainCal(), c.clicksPerInch);
+        EXPECT_FLOAT_EQ(session.readings().dailyRain(), 12.3f) << "clicks, whatever the collector";
     }
     // A collector setting the console never uses is a broken answer, not a guess.
     vantage().setRainCollector(0x30);
     Session session = open();
-    EXPECT_EQ(session.rainCal(), 0);
+    EXPECT_EQ(session.readings().rainCal(), 0);
     EXPECT_EQ(session.failure(), Failure::BadAnswer);
 }
 
@@ -151,10 +152,10 @@ TEST_P(VantageSessionTest, MissingSensorsTakeTheMonitorIIsPaths) {
     vantage().setFaults({.noOutsideSensor = true});
     {
         Session session = open();
-        EXPECT_EQ(session.outsideTemp(), sentinelOf(Failure::NoSensor));
-        EXPECT_EQ(session.outsideHumidity(), 0);
-        EXPECT_FLOAT_EQ(session.windSpeed(), 12 * kKnots) << "the wind still reads";
-        EXPECT_EQ(session.windDirection(), 270);
+        EXPECT_EQ(session.readings().outsideTemp(), sentinelOf(Failure::NoSensor));
+        EXPECT_EQ(session.readings().outsideHumidity(), 0);
+        EXPECT_FLOAT_EQ(session.readings().windSpeed(), 12 * kKnots) << "the wind still reads";
+        EXPECT_EQ(session.readings().windDirection(), 270);
     }
     vantage().setFaults({});
     VantageSensors calm = vantage().sensors();
@@ -162,26 +163,26 @@ TEST_P(VantageSessionTest, MissingSensorsTakeTheMonitorIIsPaths) {
     calm.windMph = 0;
     vantage().setSensors(calm);
     Session session = open();
-    EXPECT_EQ(session.windDirection(), -1);
-    EXPECT_EQ(session.windSpeed(), 0.0f);
-    EXPECT_FLOAT_EQ(session.outsideTemp(), -5.2f);
+    EXPECT_EQ(session.readings().windDirection(), -1);
+    EXPECT_EQ(session.readings().windSpeed(), 0.0f);
+    EXPECT_FLOAT_EQ(session.readings().outsideTemp(), -5.2f);
 }
 
 TEST_P(VantageSessionTest, ABadCrcIsRetriedThenGivesTheSentinel) {
     vantage().setFaults({.badCrcPackets = 1});
     {
         Session session = open();
-        EXPECT_FLOAT_EQ(session.outsideTemp(), -5.2f);
+        EXPECT_FLOAT_EQ(session.readings().outsideTemp(), -5.2f);
         EXPECT_EQ(session.failure(), Failure::None);
         EXPECT_EQ(vantage().counts().loop, 2) << "the damaged packet was asked for again";
     }
     vantage().setFaults({.badCrc = true});
     Session session = open();
-    EXPECT_EQ(session.outsideTemp(), sentinelOf(Failure::BadAnswer));
-    EXPECT_EQ(session.barometer(), 0.0f);
-    EXPECT_EQ(session.hiWindSpeed(), 0.0f);
-    EXPECT_EQ(session.rainCal(), 0);
-    session.clearDailyRain();
+    EXPECT_EQ(session.readings().outsideTemp(), sentinelOf(Failure::BadAnswer));
+    EXPECT_EQ(session.readings().barometer(), 0.0f);
+    EXPECT_EQ(session.readings().hiWindSpeed(), 0.0f);
+    EXPECT_EQ(session.readings().rainCal(), 0);
+    session.readings().clearDailyRain();
     EXPECT_EQ(vantage().counts().loop, 2 + kQuick.attempts);
     EXPECT_EQ(vantage().counts().clearDayRain, 0) << "nothing sent after giving up";
     EXPECT_EQ(vantage().dayRain(), 123);
@@ -201,11 +202,11 @@ TEST_P(VantageSessionTest, ConsoleFaultsGiveTheirSentinels) {
         SCOPED_TRACE(c.what);
         vantage().setFaults(c.faults);
         Session session = open();
-        EXPECT_EQ(session.outsideTemp(), sentinelOf(c.expected));
+        EXPECT_EQ(session.readings().outsideTemp(), sentinelOf(c.expected));
         EXPECT_EQ(session.failure(), c.expected);
-        EXPECT_EQ(session.hiWindSpeed(), 0.0f);
-        EXPECT_EQ(session.windDirection(), 0);
-        EXPECT_EQ(session.outsideHumidity(), 0);
+        EXPECT_EQ(session.readings().hiWindSpeed(), 0.0f);
+        EXPECT_EQ(session.readings().windDirection(), 0);
+        EXPECT_EQ(session.readings().outsideHumidity(), 0);
     }
     EXPECT_EQ(vantage().counts().loop, 0);
 }
@@ -214,13 +215,13 @@ TEST_P(VantageSessionTest, ClearsReallyClearTheConsole) {
     vantage().setRainCollector(0x10);
     {
         Session session = open();
-        EXPECT_FLOAT_EQ(session.hiWindSpeed(), 31 * kKnots);
-        EXPECT_FLOAT_EQ(session.dailyRain(), 12.3f);
-        session.clearHiWindSpeed();
-        session.clearDailyRain();
+        EXPECT_FLOAT_EQ(session.readings().hiWindSpeed(), 31 * kKnots);
+        EXPECT_FLOAT_EQ(session.readings().dailyRain(), 12.3f);
+        session.readings().clearHiWindSpeed();
+        session.readings().clearDailyRain();
         // Asked again in the same session, the console is read afresh.
-        EXPECT_FLOAT_EQ(session.hiWindSpeed(), 0.0f);
-        EXPECT_FLOAT_EQ(session.dailyRain(), 0.0f);
+        EXPECT_FLOAT_EQ(session.readings().hiWindSpeed(), 0.0f);
+        EXPECT_FLOAT_EQ(session.readings().dailyRain(), 0.0f);
         EXPECT_EQ(session.failure(), Failure::None);
     }
     EXPECT_EQ(vantage().dailyHighWind(), 0);
@@ -233,14 +234,14 @@ TEST_P(VantageSessionTest, ClearsReallyClearTheConsole) {
     vantage().setWindMph(7);
     vantage().addRain(4);
     Session later = open();
-    EXPECT_FLOAT_EQ(later.hiWindSpeed(), 7 * kKnots);
-    EXPECT_FLOAT_EQ(later.dailyRain(), 0.4f);
+    EXPECT_FLOAT_EQ(later.readings().hiWindSpeed(), 7 * kKnots);
+    EXPECT_FLOAT_EQ(later.readings().dailyRain(), 0.4f);
 }
 
 TEST_P(VantageSessionTest, ClearsAloneReadNothing) {
     Session session = open();
-    session.clearDailyRain();
-    session.clearHiWindSpeed();
+    session.readings().clearDailyRain();
+    session.readings().clearHiWindSpeed();
     EXPECT_EQ(vantage().counts().loop, 0);
     EXPECT_EQ(vantage().counts().hiLows, 0);
     EXPECT_EQ(vantage().dayRain(), 0);
