@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/PortPath.h"
 #include "platform/weatherlink/Console.h"
 #include "platform/weatherlink/Detection.h"
 #include "platform/weatherlink/SerialLink.h"
@@ -33,7 +34,7 @@ public:
         sim.emplace(baud, model);
         sim->console().addRain(37);
         sim->vantage().addRain(37);
-        sim->linkAs(std::filesystem::path(m_folder) / "ventrex" / "ports" / "com1");
+        sim->linkAs(ventrex::portLinkPath(1));
         sim->start();
     }
     ~Rig() {

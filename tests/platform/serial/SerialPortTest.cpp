@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -122,18 +121,13 @@ TEST(SerialPort, OptionOneDiscardsWhatArrivedBeforeTheRead) {
 }
 
 TEST(SerialPort, HangUpEndsTheReadEarly) {
-    int master = -1, slave = -1;
-    char name[256] = {};
-    termios raw{};
-    ::cfmakeraw(&raw);
-    ASSERT_EQ(::openpty(&master, &slave, name, &raw, nullptr), 0);
-    ::close(slave);
-    SerialPort port(to(name));
+    Pty line;
+    SerialPort port(to(line.slavePath()));
     ASSERT_NE(port.open("Com1", kLine), 0);
     port.call(300);
-    put(master, "!!00");
+    put(line.master(), "!!00");
     std::this_thread::sleep_for(20ms);
-    ::close(master);
+    line.hangUp();
     const auto start = std::chrono::steady_clock::now();
     // The pty driver may drop the pending input on hang-up; what does come is from the line.
     const std::string text = port.read(120);
