@@ -8,8 +8,10 @@
 //   it runs where there is no Xvfb.
 // The X desktops need Xvfb, trayer and xdotool (scripts/install-deps); without them those runs
 // are skipped with a message. Start-up ends when the file each program writes (the beacon; the
-// bare program's mark once its event loop runs) exists, watched the same way for both. Resident
-// memory is read a second after that for both, and after ten minutes of polling for the program.
+// bare program's mark once its event loop runs) exists, watched the same way for both; the CPU
+// time both used by then is given beside the wall time, since a busy machine stretches the wall
+// time of both unevenly. Resident memory is read a second after that for both, and after ten
+// minutes of polling for the program.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -173,6 +175,20 @@ double cpuSeconds(pid_t pid) {
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// CPU time so far of all the program's threads, in seconds, from their schedstat (nanoseconds).
+double threadSeconds(pid_t pid) {
+    std::error_code error;
+    double seconds = 0;
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : fs::directory_iterator(tasks, error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double nanoseconds = 0;
+        if (in >> nanoseconds)
+            seconds += nanoseconds / 1e9;
+    }
+    return seconds;
+}
+
 // Xvfb on a display it picks itself, for the whole run; with the tools that look at it.
 class XServer {
 public:
@@ -308,6 +324,7 @@ struct Session {
 struct Started {
     pid_t pid = -1;
     double seconds = -1; // negative when its file did not come
+    double cpuSeconds = 0;
 };
 
 Started startUntilFile(const std::string& program, const std::vector<std::string>& args,
@@ -315,8 +332,10 @@ Started startUntilFile(const std::string& program, const std::vector<std::string
     const auto start = Clock::now();
     Started started;
     started.pid = spawn(program, args, env, folder.path);
-    if (waitForFile(file, 30s))
+    if (waitForFile(file, 30s)) {
         started.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        started.cpuSeconds = threadSeconds(started.pid);
+    }
     return started;
 }
 
@@ -326,6 +345,8 @@ void startUpToFirstBeacon(benchmark::State& state, Desktop desktop) {
     const Session session(state, desktop);
     double ventrexSeconds = 0;
     double bareSeconds = 0;
+    double ventrexCpu = 0;
+    double bareCpu = 0;
     double rss = 0;
     double bareRss = 0;
     double shown = 0;
@@ -357,6 +378,8 @@ void startUpToFirstBeacon(benchmark::State& state, Desktop desktop) {
 
         ventrexSeconds += ventrex.seconds;
         bareSeconds += bare.seconds;
+        ventrexCpu += ventrex.cpuSeconds;
+        bareCpu += bare.cpuSeconds;
         state.SetIterationTime(ventrex.seconds);
     }
     const auto n = static_cast<double>(state.iterations());
@@ -365,6 +388,9 @@ void startUpToFirstBeacon(benchmark::State& state, Desktop desktop) {
     state.counters["ventrex_ms"] = ventrexSeconds / n * 1000;
     state.counters["bare_qt_ms"] = bareSeconds / n * 1000;
     state.counters["ratio"] = ventrexSeconds / bareSeconds;
+    state.counters["cpu_ms"] = ventrexCpu / n * 1000;
+    state.counters["bare_qt_cpu_ms"] = bareCpu / n * 1000;
+    state.counters["cpu_ratio"] = ventrexCpu / bareCpu;
     state.counters["rss_kB"] = rss / n;
     state.counters["bare_qt_rss_kB"] = bareRss / n;
     state.counters["rss_ratio"] = rss / bareRss;
