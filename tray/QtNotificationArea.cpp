@@ -97,8 +97,8 @@ IconHandle QtNotificationArea::installedIcon() {
     // Read when the tray first draws it, not at start-up; a file that holds no icon gives way
     // to the copy built into the program then.
     return keep(m_installedIconFile, deferredIcon([file = m_installedIconFile] {
-                    const QIcon picture(file);
-                    return picture.isNull() ? QIcon(programIconFile()) : picture;
+                    const QIcon picture = iconOfFile(file);
+                    return picture.isNull() ? iconOfFile(programIconFile()) : picture;
                 }));
 }
 
