@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMouseEvent>
 
 #include "tray/ProgramIcon.h"
@@ -82,10 +81,8 @@ void QtNotificationArea::notifyIcon(NotifyRequest request, const NotifyIconData&
 
 IconHandle QtNotificationArea::loadIcon(const std::filesystem::path& file) {
     const QString name = QString::fromStdString(file.string());
-    QImageReader reader(name);
-    if (!QFileInfo(name).isFile() || !reader.canRead())
-        throw IconLoadError("no icon in " + file.string());
-    const QIcon picture(name);
+    // Read now, so that a file that holds no picture gives way to the installed icon.
+    const QIcon picture = QFileInfo(name).isFile() ? iconOfFile(name) : QIcon();
     if (picture.isNull())
         throw IconLoadError("no icon in " + file.string());
     return keep(name, picture);
