@@ -66,8 +66,11 @@ struct Folder {
         std::string pattern = (fs::temp_directory_path() / "ventrex-bench-XXXXXX").string();
         path = mkdtemp(pattern.data());
         fs::create_directories(path / "cfg/ventrex");
+        // A fresh copy: the program sends no weather from a download file older than two hours,
+        // and a checkout can be older.
+        fs::copy_file(DOWNLOAD_FILE, path / "download.txt");
         std::ofstream(path / "cfg/ventrex/settings.ini")
-            << "[Properties]\n4=0\n5=" << DOWNLOAD_FILE << "\n";
+            << "[Properties]\n4=0\n5=" << (path / "download.txt").string() << "\n";
         // The program's own settings, and no display: as cron runs it.
         setenv("XDG_CONFIG_HOME", (path / "cfg").c_str(), 1);
         unsetenv("DISPLAY");

@@ -1,7 +1,20 @@
-// Start-up and idle cost of the real program, each against a bare Qt Widgets program measured
-// in the same run. Both run on Qt's offscreen platform.
+// Start-up and idle cost of the real program, each against a bare Qt Widgets program (one empty
+// window) measured in the same run, on the same desktop, with the same environment:
+// - tray_area: an X server of the bench's own (Xvfb) with a tray host (trayer). AutoStart's start
+//   shows the wait window, polls, and hides the main window behind its tray icon: what users run.
+// - no_tray_area: the same X server without a tray host; AutoStart shows the main window, since
+//   nothing else could bring it back.
+// - offscreen: Qt's offscreen platform, which has no tray area either, so the window shows too;
+//   it runs where there is no Xvfb.
+// The X desktops need Xvfb, trayer and xdotool (scripts/install-deps); without them those runs
+// are skipped with a message. Start-up ends when the file each program writes (the beacon; the
+// bare program's mark once its event loop runs) exists, watched the same way for both; the CPU
+// time both used by then is given beside the wall time, since a busy machine stretches the wall
+// time of both unevenly. Resident memory is read a second after that for both, and after ten
+// minutes of polling for the program.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,7 +24,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,30 +40,62 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using Environment = std::map<std::string, std::string>;
 
-fs::path makeFolder() {
-    std::string pattern = (fs::temp_directory_path() / "ventrex-bench-XXXXXX").string();
-    return mkdtemp(pattern.data());
-}
+enum class Desktop { Offscreen, TrayArea, NoTrayArea };
 
-void writeSettings(const fs::path& folder, const std::string& lines) {
-    fs::create_directories(folder / "cfg/ventrex");
-    std::ofstream(folder / "cfg/ventrex/settings.ini") << "[Properties]\n" << lines;
-}
+// How long both programs run after their start-up before their memory is read: the tray icon is
+// drawn, the window painted, the first timers have run.
+constexpr auto kSettle = 1s;
 
-pid_t spawn(const std::string& program, const std::vector<std::string>& args,
-            const std::map<std::string, std::string>& extra, const fs::path& folder) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        env.emplace_back(*e);
+// A fresh folder with the program's settings and its own copy of the download file (the program
+// sends no weather from a download file older than two hours, and a checkout can be older).
+struct Folder {
+    explicit Folder(const std::string& settings) {
+        std::string pattern = (fs::temp_directory_path() / "ventrex-bench-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+        fs::create_directories(path / "cfg/ventrex");
+        fs::copy_file(DOWNLOAD_FILE, path / "download.txt");
+        std::ofstream(path / "cfg/ventrex/settings.ini")
+            << "[Properties]\n4=0\n5=" << (path / "download.txt").string() << "\n"
+            << settings;
+    }
+    ~Folder() { fs::remove_all(path); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    fs::path path;
+};
+
+// The environment the bench runs in, with `extra` set over it.
+std::vector<std::string> environmentWith(const Environment& extra) {
+    Environment all;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        const auto equals = entry.find('=');
+        if (equals != std::string::npos)
+            all[entry.substr(0, equals)] = entry.substr(equals + 1);
+    }
     for (const auto& [name, value] : extra)
-        env.push_back(name + "=" + value);
+        all[name] = value;
+    std::vector<std::string> out;
+    for (const auto& [name, value] : all)
+        out.push_back(name + "=" + value);
+    return out;
+}
+
+// Starts the program in the folder, its output to /dev/null; `keepFd` stays open in the child.
+pid_t spawn(const std::string& program, const std::vector<std::string>& args,
+            const Environment& extra, const fs::path& folder, int keepFd = -1) {
+    std::vector<std::string> env = environmentWith(extra);
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0)
             _exit(126);
         std::freopen("/dev/null", "w", stdout);
         std::freopen("/dev/null", "w", stderr);
+        if (keepFd >= 0)
+            fcntl(keepFd, F_SETFD, 0);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -62,12 +110,6 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args,
     return pid;
 }
 
-std::map<std::string, std::string> offscreen(const fs::path& folder) {
-    return {{"QT_QPA_PLATFORM", "offscreen"},
-            {"XDG_CONFIG_HOME", (folder / "cfg").string()},
-            {"XDG_RUNTIME_DIR", folder.string()}};
-}
-
 // Ends the program and returns the CPU time it used, in seconds.
 double stop(pid_t pid) {
     kill(pid, SIGTERM);
@@ -78,14 +120,36 @@ double stop(pid_t pid) {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-bool waitForFile(const fs::path& file, std::chrono::seconds limit) {
+// The program's exit status, or -1.
+int run(const std::string& program, const std::vector<std::string>& args, const Environment& env) {
+    const pid_t pid = spawn(program, args, env, fs::temp_directory_path());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::optional<fs::path> findProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && access((fs::path(folder) / name).c_str(), X_OK) == 0)
+            return fs::path(folder) / name;
+    return std::nullopt;
+}
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto end = Clock::now() + limit;
-    while (!fs::exists(file)) {
+    while (!condition()) {
         if (Clock::now() > end)
             return false;
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+bool waitForFile(const fs::path& file, std::chrono::seconds limit) {
+    return waitFor([&] { return fs::exists(file); }, limit);
 }
 
 // From /proc/<pid>/status, in kB.
@@ -111,72 +175,276 @@ double cpuSeconds(pid_t pid) {
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-void startUpToFirstBeacon(benchmark::State& state) {
+// CPU time so far of all the program's threads, in seconds, from their schedstat (nanoseconds).
+double threadSeconds(pid_t pid) {
+    std::error_code error;
+    double seconds = 0;
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : fs::directory_iterator(tasks, error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double nanoseconds = 0;
+        if (in >> nanoseconds)
+            seconds += nanoseconds / 1e9;
+    }
+    return seconds;
+}
+
+// Xvfb on a display it picks itself, for the whole run; with the tools that look at it.
+class XServer {
+public:
+    // The running server, or nothing with the reason in `why`.
+    static XServer* get(std::string& why) {
+        static std::unique_ptr<XServer> server;
+        static std::string failure;
+        if (!server && failure.empty()) {
+            auto started = std::make_unique<XServer>();
+            failure = started->start();
+            if (failure.empty())
+                server = std::move(started);
+        }
+        why = failure;
+        return server.get();
+    }
+
+    ~XServer() {
+        if (m_pid > 0)
+            stop(m_pid);
+    }
+
+    Environment environment() const { return {{"DISPLAY", m_display}, {"QT_QPA_PLATFORM", "xcb"}}; }
+    const fs::path& trayer() const { return m_trayer; }
+
+    // Runs xdotool with the arguments; true when it found what it searched for.
+    bool xdotool(const std::vector<std::string>& args) const {
+        return run(m_xdotool, args, environment()) == 0;
+    }
+
+private:
+    std::string start() {
+        const auto xvfb = findProgram("Xvfb");
+        const auto trayer = findProgram("trayer");
+        const auto xdotool = findProgram("xdotool");
+        if (!xvfb || !trayer || !xdotool)
+            return "needs Xvfb, trayer and xdotool (scripts/install-deps)";
+        m_trayer = *trayer;
+        m_xdotool = *xdotool;
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0)
+            return "no pipe";
+        m_pid = spawn(*xvfb,
+                      {"-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24",
+                       "-nolisten", "tcp", "-noreset"},
+                      {}, fs::temp_directory_path(), ready[1]);
+        close(ready[1]);
+        std::string number;
+        char c = 0;
+        while (read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ready[0]);
+        if (number.empty())
+            return "Xvfb did not start";
+        m_display = ":" + number;
+        return {};
+    }
+
+    pid_t m_pid = -1;
+    std::string m_display;
+    fs::path m_trayer;
+    fs::path m_xdotool;
+};
+
+// trayer's panel on the X server while it lives.
+class TrayHost {
+public:
+    explicit TrayHost(const XServer& x) : m_x(x) {
+        m_pid = spawn(x.trayer(),
+                      {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                       "120", "--height", "32", "--expand", "false", "--SetDockType", "true",
+                       "--transparent", "false"},
+                      x.environment(), fs::temp_directory_path());
+    }
+    ~TrayHost() { stop(m_pid); }
+    TrayHost(const TrayHost&) = delete;
+    TrayHost& operator=(const TrayHost&) = delete;
+
+    bool waitUntilUp() const {
+        return waitFor([this] { return m_x.xdotool({"search", "--name", "^panel$"}); }, 5000ms);
+    }
+
+private:
+    const XServer& m_x;
+    pid_t m_pid;
+};
+
+// The desktop a benchmark runs on, set up for its whole run.
+struct Session {
+    Session(benchmark::State& state, Desktop desktop) {
+        if (desktop == Desktop::Offscreen) {
+            env = {{"QT_QPA_PLATFORM", "offscreen"}};
+            return;
+        }
+        std::string why;
+        x = XServer::get(why);
+        if (x == nullptr) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        env = x->environment();
+        if (desktop == Desktop::TrayArea) {
+            tray = std::make_unique<TrayHost>(*x);
+            if (!tray->waitUntilUp())
+                state.SkipWithError("trayer did not start");
+        }
+    }
+
+    // The program's settings folder and runtime folder are the folder's own.
+    Environment in(const Folder& folder) const {
+        Environment all = env;
+        all["XDG_CONFIG_HOME"] = (folder.path / "cfg").string();
+        all["XDG_RUNTIME_DIR"] = folder.path.string();
+        return all;
+    }
+
+    // 1 when the program shows a window titled as the main window, 0 when not, -1 when it
+    // cannot be seen (offscreen).
+    double mainWindowShown(pid_t pid) const {
+        if (x == nullptr)
+            return -1;
+        return x->xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(pid),
+                           "--name", "^ventrex +[0-9]"})
+                   ? 1
+                   : 0;
+    }
+
+    XServer* x = nullptr;
+    std::unique_ptr<TrayHost> tray;
+    Environment env;
+};
+
+struct Started {
+    pid_t pid = -1;
+    double seconds = -1; // negative when its file did not come
+    double cpuSeconds = 0;
+};
+
+Started startUntilFile(const std::string& program, const std::vector<std::string>& args,
+                       const Environment& env, const Folder& folder, const fs::path& file) {
+    const auto start = Clock::now();
+    Started started;
+    started.pid = spawn(program, args, env, folder.path);
+    if (waitForFile(file, 30s)) {
+        started.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        started.cpuSeconds = threadSeconds(started.pid);
+    }
+    return started;
+}
+
+// AutoStart from a download file to the first beacon, against the bare program to its first
+// event loop run; then the memory of both a second later.
+void startUpToFirstBeacon(benchmark::State& state, Desktop desktop) {
+    const Session session(state, desktop);
     double ventrexSeconds = 0;
     double bareSeconds = 0;
+    double ventrexCpu = 0;
+    double bareCpu = 0;
+    double rss = 0;
+    double bareRss = 0;
+    double shown = 0;
     for (auto _ : state) {
-        const fs::path folder = makeFolder();
-        writeSettings(folder, std::string("4=0\n5=") + DOWNLOAD_FILE + "\n18=1\n");
-        auto start = Clock::now();
-        const pid_t ventrex = spawn(VENTREX_PROGRAM, {}, offscreen(folder), folder);
-        if (!waitForFile(folder / "wxaprs.txt", 30s)) {
+        const Folder folder("18=1\n");
+        const Started ventrex = startUntilFile(VENTREX_PROGRAM, {}, session.in(folder), folder,
+                                               folder.path / "wxaprs.txt");
+        if (ventrex.seconds < 0) {
             state.SkipWithError("no beacon");
-            stop(ventrex);
+            stop(ventrex.pid);
             break;
         }
-        const double ventrexTime = std::chrono::duration<double>(Clock::now() - start).count();
-        stop(ventrex);
+        std::this_thread::sleep_for(kSettle);
+        rss += static_cast<double>(statusValue(ventrex.pid, "VmRSS"));
+        shown += session.mainWindowShown(ventrex.pid);
+        stop(ventrex.pid);
 
-        start = Clock::now();
-        const pid_t bare = spawn(BARE_QT_WINDOW, {}, offscreen(folder), folder);
-        waitpid(bare, nullptr, 0);
-        const double bareTime = std::chrono::duration<double>(Clock::now() - start).count();
+        const fs::path mark = folder.path / "bare-ready";
+        const Started bare = startUntilFile(BARE_QT_WINDOW, {"--ready", mark.string()},
+                                            session.in(folder), folder, mark);
+        if (bare.seconds < 0) {
+            state.SkipWithError("the bare program did not start");
+            stop(bare.pid);
+            break;
+        }
+        std::this_thread::sleep_for(kSettle);
+        bareRss += static_cast<double>(statusValue(bare.pid, "VmRSS"));
+        stop(bare.pid);
 
-        ventrexSeconds += ventrexTime;
-        bareSeconds += bareTime;
-        state.SetIterationTime(ventrexTime);
-        fs::remove_all(folder);
+        ventrexSeconds += ventrex.seconds;
+        bareSeconds += bare.seconds;
+        ventrexCpu += ventrex.cpuSeconds;
+        bareCpu += bare.cpuSeconds;
+        state.SetIterationTime(ventrex.seconds);
     }
     const auto n = static_cast<double>(state.iterations());
+    if (n == 0)
+        return;
     state.counters["ventrex_ms"] = ventrexSeconds / n * 1000;
     state.counters["bare_qt_ms"] = bareSeconds / n * 1000;
     state.counters["ratio"] = ventrexSeconds / bareSeconds;
+    state.counters["cpu_ms"] = ventrexCpu / n * 1000;
+    state.counters["bare_qt_cpu_ms"] = bareCpu / n * 1000;
+    state.counters["cpu_ratio"] = ventrexCpu / bareCpu;
+    state.counters["rss_kB"] = rss / n;
+    state.counters["bare_qt_rss_kB"] = bareRss / n;
+    state.counters["rss_ratio"] = rss / bareRss;
+    state.counters["main_window_shown"] = shown / n;
 }
-BENCHMARK(startUpToFirstBeacon)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startUpToFirstBeacon, tray_area, Desktop::TrayArea)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startUpToFirstBeacon, no_tray_area, Desktop::NoTrayArea)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startUpToFirstBeacon, offscreen, Desktop::Offscreen)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
-// Ten minutes after Start with Interval 5, compressed sixty times by libfaketime: the minute
+// Ten minutes after AutoStart with Interval 5, compressed sixty times by libfaketime: the minute
 // timer, the one-second refresh and the two polls all run, in ten seconds of real time. The CPU
 // time is what those ten minutes of work cost; waiting costs nothing.
-void idleTenMinutes(benchmark::State& state) {
+void idleTenMinutes(benchmark::State& state, Desktop desktop) {
+    const Session session(state, desktop);
     for (auto _ : state) {
-        const fs::path folder = makeFolder();
-        writeSettings(folder, std::string("3=5\n4=0\n5=") + DOWNLOAD_FILE + "\n9=1\n18=1\n");
-        auto env = offscreen(folder);
+        const Folder folder("3=5\n9=1\n18=1\n");
+        Environment env = session.in(folder);
         env["LD_PRELOAD"] = FAKETIME_LIB;
         env["FAKETIME"] = "+0 x60";
-        const pid_t ventrex = spawn(VENTREX_PROGRAM, {}, env, folder);
-        if (!waitForFile(folder / "wxaprs.txt", 30s)) {
+        const Started ventrex =
+            startUntilFile(VENTREX_PROGRAM, {}, env, folder, folder.path / "wxaprs.txt");
+        if (ventrex.seconds < 0) {
             state.SkipWithError("no beacon");
-            stop(ventrex);
+            stop(ventrex.pid);
             break;
         }
-        const double cpuAtStart = cpuSeconds(ventrex);
+        const double cpuAtStart = cpuSeconds(ventrex.pid);
         std::this_thread::sleep_for(10s);
-        const double cpu = cpuSeconds(ventrex) - cpuAtStart;
-        const long rss = statusValue(ventrex, "VmRSS");
-        stop(ventrex);
+        const double cpu = cpuSeconds(ventrex.pid) - cpuAtStart;
+        const long rss = statusValue(ventrex.pid, "VmRSS");
+        stop(ventrex.pid);
 
-        const pid_t bare = spawn(BARE_QT_WINDOW, {"--stay"}, offscreen(folder), folder);
-        std::this_thread::sleep_for(1s);
-        const long bareRss = statusValue(bare, "VmRSS");
-        stop(bare);
+        const fs::path mark = folder.path / "bare-ready";
+        const Started bare = startUntilFile(BARE_QT_WINDOW, {"--ready", mark.string()},
+                                            session.in(folder), folder, mark);
+        std::this_thread::sleep_for(kSettle);
+        const long bareRss = statusValue(bare.pid, "VmRSS");
+        stop(bare.pid);
 
         // The compression itself costs CPU at every wake-up: an empty one-second timer under the
         // same clock shows how much.
-        auto yardstickEnv = offscreen(folder);
+        Environment yardstickEnv = session.in(folder);
         yardstickEnv["LD_PRELOAD"] = FAKETIME_LIB;
         yardstickEnv["FAKETIME"] = "+0 x60";
-        const pid_t ticking = spawn(BARE_QT_WINDOW, {"--tick"}, yardstickEnv, folder);
+        const pid_t ticking = spawn(BARE_QT_WINDOW, {"--tick"}, yardstickEnv, folder.path);
         std::this_thread::sleep_for(1s);
         const double tickingAtStart = cpuSeconds(ticking);
         std::this_thread::sleep_for(10s);
@@ -190,10 +458,16 @@ void idleTenMinutes(benchmark::State& state) {
         state.counters["rss_kB"] = static_cast<double>(rss);
         state.counters["bare_qt_rss_kB"] = static_cast<double>(bareRss);
         state.counters["rss_ratio"] = static_cast<double>(rss) / static_cast<double>(bareRss);
-        fs::remove_all(folder);
     }
 }
-BENCHMARK(idleTenMinutes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(idleTenMinutes, tray_area, Desktop::TrayArea)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(idleTenMinutes, offscreen, Desktop::Offscreen)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

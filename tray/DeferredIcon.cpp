@@ -1,6 +1,10 @@
 #include "tray/DeferredIcon.h"
 
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
+
+#include <limits>
 
 namespace ventrex {
 
@@ -58,8 +62,37 @@ QIcon deferredIcon(std::function<QIcon()> make) {
     return QIcon(new DeferredIconEngine(std::move(make)));
 }
 
+namespace {
+
+// Adds the reader's pictures that are at most `largest` pixels wide.
+void addPictures(QImageReader& reader, int largest, QIcon& icon) {
+    do {
+        QImage picture;
+        if (reader.size().width() <= largest && reader.read(&picture))
+            icon.addPixmap(QPixmap::fromImage(picture));
+    } while (reader.jumpToNextImage());
+}
+
+} // namespace
+
+QIcon iconOfFile(const QString& file) {
+    constexpr int kLargestDrawn = 64;
+    const QByteArray format = QFileInfo(file).suffix().toLower().toLatin1();
+    QIcon icon;
+    for (const int largest : {kLargestDrawn, std::numeric_limits<int>::max()}) {
+        QImageReader reader(file, format);
+        reader.setAutoDetectImageFormat(false);
+        addPictures(reader, largest, icon);
+        if (!icon.isNull())
+            return icon;
+    }
+    QImageReader guess(file);
+    addPictures(guess, std::numeric_limits<int>::max(), icon);
+    return icon;
+}
+
 QIcon deferredIcon(const QString& file) {
-    return deferredIcon([file] { return QIcon(file); });
+    return deferredIcon([file] { return iconOfFile(file); });
 }
 
 } // namespace ventrex

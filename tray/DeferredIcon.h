@@ -33,6 +33,12 @@ private:
     bool m_made = false;
 };
 
+// The pictures of an image file, read by the reader its name ends in (ico, png). Left to guess,
+// Qt loads every image plug-in it has (a few megabytes) to ask each about the file. Pictures over
+// 64 pixels are left out when the file has smaller ones: an icon file keeps those compressed as
+// PNG, whose reading inside it makes Qt guess again, and no tray or title bar draws them. A file
+// that reader cannot read is left to Qt's guess; a null icon when nothing reads it.
+QIcon iconOfFile(const QString& file);
 // The icon of an image file, read when first needed.
 QIcon deferredIcon(const QString& file);
 // An icon made by `make` when first needed.

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMouseEvent>
 
 #include "tray/ProgramIcon.h"
@@ -82,10 +81,8 @@ void QtNotificationArea::notifyIcon(NotifyRequest request, const NotifyIconData&
 
 IconHandle QtNotificationArea::loadIcon(const std::filesystem::path& file) {
     const QString name = QString::fromStdString(file.string());
-    QImageReader reader(name);
-    if (!QFileInfo(name).isFile() || !reader.canRead())
-        throw IconLoadError("no icon in " + file.string());
-    const QIcon picture(name);
+    // Read now, so that a file that holds no picture gives way to the installed icon.
+    const QIcon picture = QFileInfo(name).isFile() ? iconOfFile(name) : QIcon();
     if (picture.isNull())
         throw IconLoadError("no icon in " + file.string());
     return keep(name, picture);
@@ -97,8 +94,8 @@ IconHandle QtNotificationArea::installedIcon() {
     // Read when the tray first draws it, not at start-up; a file that holds no icon gives way
     // to the copy built into the program then.
     return keep(m_installedIconFile, deferredIcon([file = m_installedIconFile] {
-                    const QIcon picture(file);
-                    return picture.isNull() ? QIcon(programIconFile()) : picture;
+                    const QIcon picture = iconOfFile(file);
+                    return picture.isNull() ? iconOfFile(programIconFile()) : picture;
                 }));
 }
 

@@ -73,14 +73,6 @@ Wx1::Wx1(State& state, TrayArea& tray, QWidget* parent)
 
     buildMenus();
     buildToolbar();
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("central"));
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(4, 2, 4, 4);
-    layout->setSpacing(2);
-    layout->addWidget(buildValuePanel());
-    layout->addWidget(buildStatusPanel());
-    setCentralWidget(central);
     setFixedSize(sizeOfTwips(5640, 4470, this));
 
     m_timer1 = new QTimer(this);
@@ -188,6 +180,27 @@ QAction* Wx1::toolbarKey(const QString& key) const {
     return nullptr;
 }
 
+void Wx1::setVisible(bool visible) {
+    if (visible)
+        buildPanels();
+    QMainWindow::setVisible(visible);
+}
+
+void Wx1::buildPanels() {
+    if (m_pb1 != nullptr)
+        return;
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->setSpacing(2);
+    layout->addWidget(buildValuePanel());
+    layout->addWidget(buildStatusPanel());
+    setCentralWidget(central);
+    showPanels();
+    showReading();
+}
+
 QWidget* Wx1::buildValuePanel() {
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -204,7 +217,6 @@ QWidget* Wx1::buildValuePanel() {
     m_pb1->setRange(0, 100);
     m_pb1->setTextVisible(false);
     m_pb1->setFixedHeight(8);
-    m_pb1->setVisible(false);
     // Keeps its room while hidden, so the boxes do not jump during a poll.
     QSizePolicy keep = m_pb1->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
@@ -276,7 +288,7 @@ QWidget* Wx1::buildStatusPanel() {
     QLabel* label6 = label(QStringLiteral("Label6"), QStringLiteral("Last update"), m_frame2);
     m_label5 = label(QStringLiteral("Label5"), QString(), m_frame2);
     setPointSize(m_label5, 14, true);
-    m_sce = label(QStringLiteral("Sce"), QStringLiteral("File"), m_frame2);
+    m_sce = label(QStringLiteral("Sce"), QString(), m_frame2);
     QPalette blue = m_sce->palette();
     blue.setColor(QPalette::WindowText, kDarkBlue);
     m_sce->setPalette(blue);
@@ -285,7 +297,6 @@ QWidget* Wx1::buildStatusPanel() {
     QPalette red = m_label10->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     m_label10->setPalette(red);
-    m_label10->setVisible(false);
 
     row->addWidget(label6, 0, 0);
     row->addWidget(m_label5, 0, 1);
@@ -293,6 +304,18 @@ QWidget* Wx1::buildStatusPanel() {
     row->addWidget(m_sce, 0, 2);
     row->addWidget(m_label10, 0, 2);
     return m_frame2;
+}
+
+void Wx1::showPanels() {
+    if (m_pb1 == nullptr)
+        return;
+    m_pb1->setValue(m_panels.progress);
+    m_pb1->setVisible(m_panels.progressVisible);
+    m_frame2->setTitle(m_panels.frame2Caption);
+    m_label5->setText(m_panels.lastUpdate);
+    m_sce->setText(m_panels.source);
+    m_label10->setVisible(m_panels.manual);
+    m_sce->setVisible(!m_panels.manual);
 }
 
 void Wx1::Toolbar1_ButtonClick(const QString& key) {
@@ -353,7 +376,8 @@ void Wx1::closeEvent(QCloseEvent* event) {
 }
 
 void Wx1::setSourceCaption(const std::string& caption) {
-    m_sce->setText(QString::fromStdString(caption));
+    m_panels.source = QString::fromStdString(caption);
+    showPanels();
 }
 
 void Wx1::startMinuteTimer() {
@@ -367,12 +391,13 @@ void Wx1::setCaption(const std::string& caption) {
 }
 
 void Wx1::setFrame2Caption(const std::string& caption) {
-    m_frame2->setTitle(QString::fromStdString(caption));
+    m_panels.frame2Caption = QString::fromStdString(caption);
+    showPanels();
 }
 
 void Wx1::showMode(bool manual) {
-    m_label10->setVisible(manual);
-    m_sce->setVisible(!manual);
+    m_panels.manual = manual;
+    showPanels();
     m_mnuMan->setEnabled(manual);
     toolbarKey(QStringLiteral("manual"))->setEnabled(manual);
     m_mnuStart->setEnabled(!manual);
@@ -406,6 +431,8 @@ void Wx1::endProgram() {
 }
 
 void Wx1::showReading() {
+    if (m_pb1 == nullptr)
+        return; // the panel shows the State's reading when it is built
     const MainReading& r = m_state.reading;
     const std::array<const std::string*, 10> texts = {&r.OTt, &r.BRt, &r.WSt,  &r.WGt,  &r.WDt,
                                                       &r.OHt, &r.RAv, &r.Ottc, &r.WStk, &r.WGtk};
@@ -414,18 +441,21 @@ void Wx1::showReading() {
 }
 
 void Wx1::setProgress(int value) {
-    m_pb1->setValue(value);
+    m_panels.progress = value;
+    showPanels();
     // The poll holds the event loop; paint the step now.
-    if (m_pb1->isVisible())
+    if (m_pb1 != nullptr && m_pb1->isVisible())
         m_pb1->repaint();
 }
 
 void Wx1::setProgressVisible(bool visible) {
-    m_pb1->setVisible(visible);
+    m_panels.progressVisible = visible;
+    showPanels();
 }
 
 void Wx1::setLastUpdate(const std::string& time) {
-    m_label5->setText(QString::fromStdString(time));
+    m_panels.lastUpdate = QString::fromStdString(time);
+    showPanels();
 }
 
 } // namespace ventrex

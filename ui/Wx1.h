@@ -27,6 +27,11 @@ class TrayArea;
 // wx1, the main window: the ten value boxes, the time of the last update and the source, the
 // menus, the toolbar, the hidden pop-up menu, the minute timer and the one-second refresh. What
 // its menus and keys ask for goes out as signals; the composition connects them.
+//
+// The panels (the value boxes with their labels and the progress bar; the last update, the
+// source and the interval) are built just before the window is first shown. AutoStart's hidden
+// start never shows it, and the panels' texts are what would set up the fonts. Until then the
+// reading waits in the State and the rest of what they show here; built, they show it all.
 class Wx1 : public QMainWindow, public MainView, public PollView {
     Q_OBJECT
 public:
@@ -48,6 +53,9 @@ public:
     void Hide();
     void UnHide();
     bool menuGuard() const { return m_menuGuard; }
+    // Builds the panels now unless they are built; the first show does it by itself.
+    void buildPanels();
+    void setVisible(bool visible) override;
     QMenu* popUpMenu() const { return m_mnuPopUp; }
 
     // MainView
@@ -91,6 +99,8 @@ private:
     void buildToolbar();
     QWidget* buildValuePanel();
     QWidget* buildStatusPanel();
+    // Brings the built panels up to m_panels.
+    void showPanels();
     // Emits the signal when the action is triggered.
     QAction* command(QAction* action, void (Wx1::*signal)());
     QAction* toolbarKey(const QString& key) const;
@@ -107,6 +117,17 @@ private:
     QAction* m_mnuMan = nullptr;
     QAction* m_mnuRr = nullptr;
     QAction* m_mnuRb = nullptr;
+    // What the panels show besides the reading, kept while they are not built.
+    struct PanelTexts {
+        QString lastUpdate;
+        QString source = QStringLiteral("File");
+        QString frame2Caption;
+        bool manual = false;
+        int progress = 0;
+        bool progressVisible = false;
+    };
+    PanelTexts m_panels;
+    // The panels' widgets, null until they are built.
     QProgressBar* m_pb1 = nullptr;
     QGroupBox* m_frame2 = nullptr;
     QLabel* m_label5 = nullptr;

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "tests/support/TempDir.h"
+#include "tray/ProgramIcon.h"
 #include "tray/QtNotificationArea.h"
 #include "tray/TrayArea.h"
 
@@ -41,6 +42,27 @@ TEST_F(QtNotificationAreaTest, LoadsIconFilesAndRefusesOthers) {
     EXPECT_THROW(area.loadIcon(dir / "missing.ico"), IconLoadError);
     // Without the installed file the copy built into the program serves.
     EXPECT_FALSE(area.icon(area.installedIcon()).isNull());
+}
+
+TEST_F(QtNotificationAreaTest, IconFilesAreReadByTheirReaderAsQtWouldDrawThem) {
+    const QString installed = QString::fromStdString((dir / "ventrex.ico").string());
+    QtNotificationArea area(installed);
+    const QIcon icon = area.icon(area.installedIcon());
+    for (int size : {16, 22, 32, 48})
+        EXPECT_EQ(icon.pixmap(size, size).toImage(), QIcon(installed).pixmap(size, size).toImage())
+            << size;
+
+    // A single large picture is read all the same; a file whose name tells the wrong reader is
+    // left to Qt's guess; a file that holds no picture gives none.
+    const QIcon program = iconOfFile(programIconFile());
+    EXPECT_FALSE(program.isNull());
+    EXPECT_GT(program.availableSizes().front().width(), 64);
+    std::filesystem::copy_file(dir / "red.png", dir / "red.ico");
+    const QIcon misnamed = iconOfFile(QString::fromStdString((dir / "red.ico").string()));
+    EXPECT_EQ(misnamed.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    test::writeFile(dir / "text.ico", "not a picture");
+    for (const char* name : {"text.ico", "missing.ico"})
+        EXPECT_TRUE(iconOfFile(QString::fromStdString((dir / name).string())).isNull()) << name;
 }
 
 TEST_F(QtNotificationAreaTest, RequestsShowChangeAndRemoveTheIcon) {

@@ -93,6 +93,7 @@ protected:
 };
 
 TEST_F(Wx1Test, LayoutCarriesTheNamesAndTexts) {
+    window.buildPanels(); // what the first show builds, without showing
     EXPECT_EQ(window.objectName(), QStringLiteral("wx1"));
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::Tool));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -331,6 +332,54 @@ TEST_F(Wx1Test, PollViewShowsTheReadingProgressAndTime) {
     EXPECT_EQ(find<QLabel>("Sce")->text(), QStringLiteral("Com.1"));
     EXPECT_EQ(find<QGroupBox>("Frame2")->title(), QStringLiteral("Update every 5 Min."));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("ventrex  2.71"));
+}
+
+TEST_F(Wx1Test, AHiddenWindowBuildsItsPanelsWhenFirstShownWithWhatThePollsReported) {
+    // AutoStart's hidden start: the polls run and report while the window was never shown.
+    state.reading = MainReading{"072", "10133", "012", "015", "270", "85", "001", "22", "23", "28"};
+    window.showReading();
+    window.setProgressVisible(true);
+    window.setProgress(40);
+    window.setLastUpdate("15:13");
+    window.setSourceCaption("Com.1");
+    window.setFrame2Caption("Update every 5 Min.");
+    window.showMode(true);
+    window.Hide();
+    EXPECT_EQ(window.findChild<QLineEdit*>(), nullptr);
+    EXPECT_EQ(window.findChild<QProgressBar*>(), nullptr);
+    EXPECT_EQ(window.findChild<QGroupBox*>(), nullptr);
+
+    window.UnHide();
+    const std::pair<const char*, const char*> boxes[] = {
+        {"OTt", "072"}, {"BRt", "10133"}, {"WSt", "012"}, {"WGt", "015"}, {"WDt", "270"},
+        {"OHt", "85"},  {"RAv", "001"},   {"Ottc", "22"}, {"WStk", "23"}, {"WGtk", "28"}};
+    for (const auto& [name, text] : boxes) {
+        EXPECT_EQ(find<QLineEdit>(name)->text(), QString::fromLatin1(text)) << name;
+        EXPECT_TRUE(find<QLineEdit>(name)->isVisible()) << name;
+    }
+    EXPECT_TRUE(find<QProgressBar>("pb1")->isVisible());
+    EXPECT_EQ(find<QProgressBar>("pb1")->value(), 40);
+    EXPECT_EQ(find<QLabel>("Label5")->text(), QStringLiteral("15:13"));
+    EXPECT_EQ(find<QLabel>("Sce")->text(), QStringLiteral("Com.1"));
+    EXPECT_EQ(find<QGroupBox>("Frame2")->title(), QStringLiteral("Update every 5 Min."));
+    EXPECT_TRUE(find<QLabel>("Label10")->isVisible());
+    EXPECT_FALSE(find<QLabel>("Sce")->isVisible());
+    // Above the status panel, inside the window's fixed size.
+    QApplication::processEvents();
+    EXPECT_LT(find<QGroupBox>("Frame1")->geometry().bottom(),
+              find<QGroupBox>("Frame2")->geometry().top());
+    EXPECT_EQ(window.size(), QSize(376, 298));
+
+    // Built once: a second show keeps the same boxes, and later readings reach them.
+    QLineEdit* first = find<QLineEdit>("OTt");
+    window.Hide();
+    window.UnHide();
+    EXPECT_EQ(window.findChildren<QLineEdit*>().size(), 10);
+    state.reading.OTt = "073";
+    window.showReading();
+    EXPECT_EQ(first->text(), QStringLiteral("073"));
+    window.showMode(false);
+    EXPECT_TRUE(find<QLabel>("Sce")->isVisible());
 }
 
 TEST_F(Wx1Test, TheMinuteTimerTicksOnWhileAPollHoldsAMessageOpen) {
