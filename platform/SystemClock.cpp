@@ -9,4 +9,8 @@ std::tm SystemClock::now() const {
     return local;
 }
 
+std::time_t SystemClock::timestamp() const {
+    return std::time(nullptr);
+}
+
 } // namespace ventrex
