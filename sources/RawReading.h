@@ -16,6 +16,10 @@ struct RawReading {
     std::optional<std::string> humidity;      // percent
     std::optional<std::string> dailyRain;     // the box text RAv before the rain conversion
     double rainCalibration = 100;             // divisor of the rain conversion
+    // The console's own rain of the last hour and of the last 24 hours, in the measure of
+    // dailyRain; nullopt where the console keeps no such figure.
+    std::optional<std::string> rainLastHour;
+    std::optional<std::string> rainLast24Hours;
 };
 
 } // namespace ventrex

@@ -1,39 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "platform/PortPath.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 namespace ventrex {
 namespace {
-
-// Sets an environment variable (or removes it) for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(PortPath, TheConfigFolderFollowsXdgThenHome) {
     struct Case {
@@ -50,8 +24,8 @@ TEST(PortPath, TheConfigFolderFollowsXdgThenHome) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + ", " + (c.home ? c.home : "(unset)"));
-        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
-        ScopedEnv home("HOME", c.home);
+        test::ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+        test::ScopedEnv home("HOME", c.home);
         EXPECT_EQ(configHome(), c.folder);
         EXPECT_EQ(portLinkPath(7), c.folder.empty() ? c.folder : c.folder / "ventrex/ports/com7");
     }
@@ -59,7 +33,7 @@ TEST(PortPath, TheConfigFolderFollowsXdgThenHome) {
 
 TEST(PortPath, ComNIsItsLinkWhenThereIsOneElseTheNthSerialPort) {
     test::TempDir dir;
-    ScopedEnv xdg("XDG_CONFIG_HOME", dir.path().c_str());
+    test::ScopedEnv xdg("XDG_CONFIG_HOME", dir.path().c_str());
     EXPECT_EQ(portDevice(1), "/dev/ttyS0");
     std::filesystem::create_directories(portLinkPath(3).parent_path());
     std::filesystem::create_symlink("/dev/null", portLinkPath(3));
