@@ -297,10 +297,11 @@ struct Session {
         }
     }
 
-    // The program's settings folder and runtime folder are the folder's own.
+    // The program's settings, state and runtime folders are the folder's own.
     Environment in(const Folder& folder) const {
         Environment all = env;
         all["XDG_CONFIG_HOME"] = (folder.path / "cfg").string();
+        all["XDG_STATE_HOME"] = (folder.path / "state").string();
         all["XDG_RUNTIME_DIR"] = folder.path.string();
         return all;
     }

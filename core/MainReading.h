@@ -17,6 +17,8 @@ struct MainReading {
     std::string Ottc; // outside temperature, Celsius (display only)
     std::string WStk; // wind speed, km/h (display only)
     std::string WGtk; // gust, km/h (display only)
+    std::string rainHour; // rain of the last hour, hundredths of an inch, "..." when unknown
+    std::string rain24h;  // rain of the last 24 hours, hundredths of an inch, "..." when unknown
 
     bool operator==(const MainReading&) const = default;
 };

@@ -53,7 +53,8 @@ std::unique_ptr<DlStationLibrary> DlStationLibrary::load(const std::filesystem::
                           resolve(handle, "GetOutsideHumidity", l.m_getOutsideHumidity, why) &&
                           resolve(handle, "CloseCommPort", l.m_closeCommPort, why) &&
                           resolve(handle, "ClearHiWindSpeed", l.m_clearHiWindSpeed, why) &&
-                          resolve(handle, "ClearDailyRain", l.m_clearDailyRain, why);
+                          resolve(handle, "ClearDailyRain", l.m_clearDailyRain, why) &&
+                          resolve(handle, "GetStationType", l.m_getStationType, why);
     if (!complete)
         return nullptr; // the destructor unloads it
     return library;
@@ -101,6 +102,9 @@ void DlStationLibrary::ClearHiWindSpeed() {
 }
 void DlStationLibrary::ClearDailyRain() {
     m_clearDailyRain();
+}
+std::int16_t DlStationLibrary::GetStationType() {
+    return m_getStationType();
 }
 
 } // namespace ventrex

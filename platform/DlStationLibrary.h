@@ -9,16 +9,16 @@
 
 namespace ventrex {
 
-// The Monitor II station library loaded with dlopen. The library exports the twelve operations
+// The station library loaded with dlopen. The library exports its operations
 // as C functions under their own names, with these types:
 //   void OpenCommPort(int16_t port, int32_t baud);   float GetOutsideTemp(void);
 //   float GetBarometer(void);   float GetWindSpeed(void);   float GetHiWindSpeed(void);
 //   int16_t GetWindDirection(void);   float GetDailyRain(void);   int16_t GetRainCal(void);
 //   int16_t GetOutsideHumidity(void);   void CloseCommPort(void);
-//   void ClearHiWindSpeed(void);   void ClearDailyRain(void);
+//   void ClearHiWindSpeed(void);   void ClearDailyRain(void);   int16_t GetStationType(void);
 class DlStationLibrary : public StationLibrary {
 public:
-    // The library in `file` with all twelve operations, or nullptr when the file is missing,
+    // The library in `file` with all its operations, or nullptr when the file is missing,
     // does not load or lacks an operation; `why` then says which.
     static std::unique_ptr<DlStationLibrary> load(const std::filesystem::path& file,
                                                   std::string* why = nullptr);
@@ -40,6 +40,7 @@ public:
     void CloseCommPort() override;
     void ClearHiWindSpeed() override;
     void ClearDailyRain() override;
+    std::int16_t GetStationType() override;
 
 private:
     using VoidFn = void (*)();
@@ -63,6 +64,7 @@ private:
     VoidFn m_closeCommPort = nullptr;
     VoidFn m_clearHiWindSpeed = nullptr;
     VoidFn m_clearDailyRain = nullptr;
+    ShortFn m_getStationType = nullptr;
 };
 
 } // namespace ventrex

@@ -7,11 +7,12 @@
 
 namespace ventrex {
 
-// The twelve operations of the Monitor II station library, with its argument and result types.
+// The operations of the station library, with their argument and result types.
 // Units: degrees Fahrenheit, inches of mercury, knots, degrees, percent; the daily rain in the
 // measure that (rain x 10 / rain calibration x 100) turns into hundredths of an inch.
 // GetOutsideTemp reports failures as values below -100: -101 port error, -102 memory error,
-// -103 port already open, anything else below -100 another failure.
+// -103 port already open, anything else below -100 another failure. GetStationType names the
+// console that answered: kMonitor2StationType, a Vantage type, or -1 for none.
 class StationLibrary {
 public:
     virtual ~StationLibrary() = default;
@@ -27,7 +28,12 @@ public:
     virtual void CloseCommPort() = 0;
     virtual void ClearHiWindSpeed() = 0;
     virtual void ClearDailyRain() = 0;
+    virtual std::int16_t GetStationType() = 0;
 };
+
+inline constexpr std::int16_t kMonitor2StationType = 2;
+inline constexpr std::int16_t kVantageProStationType = 16; // also the Pro2
+inline constexpr std::int16_t kVantageVueStationType = 17;
 
 // Loads the station library on first use.
 class StationLibraryLoader {

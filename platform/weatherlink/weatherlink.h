@@ -1,5 +1,5 @@
 /* Station library for the Weather Monitor II and the Vantage Pro, Pro2 and Vue consoles: the
- * twelve operations the program uses.
+ * operations the program uses.
  *
  * OpenCommPort opens "Com<port>" at the given rate (1200, 2400, 4800, 9600, 14400 or 19200
  * baud; a Monitor II runs at 2400, a Vantage at what its console is set to, 19200 out of the
@@ -18,6 +18,9 @@
  * -105 its answers stay refused or garbled, -106 the outside sensor has no reading. After a
  * failure the other readings are 0. Without a reading GetWindDirection is -1 and
  * GetOutsideHumidity is 0.
+ *
+ * GetStationType tells which console answered on the open port, as its station type byte:
+ * 2 a Weather Monitor II, 16 a Vantage Pro or Pro2, 17 a Vantage Vue; -1 when none did.
  */
 #ifndef VENTREX_WEATHERLINK_H
 #define VENTREX_WEATHERLINK_H
@@ -46,6 +49,7 @@ WEATHERLINK_API int16_t GetOutsideHumidity(void);
 WEATHERLINK_API void CloseCommPort(void);
 WEATHERLINK_API void ClearHiWindSpeed(void);
 WEATHERLINK_API void ClearDailyRain(void);
+WEATHERLINK_API int16_t GetStationType(void);
 
 #ifdef __cplusplus
 }

@@ -38,7 +38,9 @@ protected:
     test::EnvironmentChange environment(const std::string& faketime = {}) const {
         test::EnvironmentChange env;
         env.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
-        env.set = {{"XDG_CONFIG_HOME", (dir / "cfg").string()}, {"LC_ALL", "en_GB.UTF-8"}};
+        env.set = {{"XDG_CONFIG_HOME", (dir / "cfg").string()},
+                   {"XDG_STATE_HOME", (dir / "state").string()},
+                   {"LC_ALL", "en_GB.UTF-8"}};
         if (!faketime.empty()) {
             env.set["LD_PRELOAD"] = VENTREX_FAKETIME_LIB;
             env.set["FAKETIME"] = faketime;
@@ -160,6 +162,34 @@ TEST_F(HeadlessRun, ServicePollsOnScheduleReportsEachFailureOnceAndStopsOnSignal
     polls(3);
     EXPECT_EQ(count(ventrex.err(), "\n"), 3) << ventrex.err();
 
+    ventrex.signal(SIGTERM);
+    EXPECT_EQ(ventrex.waitExit(10s), std::optional<int>(0)) << ventrex.err();
+}
+
+// A weather history that cannot be kept (its folder is a file) is said once, beside beacons that
+// go on every minute and are no failed polls.
+TEST_F(HeadlessRun, AHistoryThatCannotBeKeptIsReportedOnceAndTheBeaconsGoOn) {
+    const fs::path source = dir / "download.txt";
+    fs::copy_file(download, source); // written now, as the station software keeps writing it
+    settings({{3, "1"}, {4, "0"}, {5, source.string()}, {9, "0"}});
+    test::writeFile(dir / "state", "not a folder\n");
+    test::ChildProgram ventrex({VENTREX_PROGRAM, "--headless"}, dir.path(),
+                               environment("@2024-03-05 10:00:00 x60"));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const std::string b = fs::exists(dir / "wxaprs.txt") ? beacon() : "";
+            return b.rfind("Mar 5 2024 10:03\r\n", 0) == 0;
+        },
+        20s))
+        << ventrex.err();
+    EXPECT_EQ(beacon().substr(beacon().find("\r\n") + 2), kWeather + "\r\n");
+    const std::string err = ventrex.err();
+    EXPECT_EQ(count(err, "\n"), 1) << err;
+    EXPECT_EQ(err.rfind("ventrex: Cannot open the weather history " +
+                            (dir / "state/ventrex/history.sqlite3").string() + ": ",
+                        0),
+              0u)
+        << err;
     ventrex.signal(SIGTERM);
     EXPECT_EQ(ventrex.waitExit(10s), std::optional<int>(0)) << ventrex.err();
 }

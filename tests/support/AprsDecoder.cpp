@@ -45,6 +45,8 @@ AprsWeather decodeAprs(const std::string& weatherLine) {
     w.direction = field(w.raw, R"(direction (-?[0-9.]+))");
     w.gustMph = field(w.raw, R"(gust (-?[0-9.]+))");
     w.temperatureF = field(w.raw, R"(temperature (-?[0-9.]+))");
+    w.rainLastHourIn = field(w.raw, R"(rain (-?[0-9.]+) in last hour)");
+    w.rainLast24HoursIn = field(w.raw, R"(rain (-?[0-9.]+) in last 24 hours)");
     w.rainSinceMidnightIn = field(w.raw, R"(rain (-?[0-9.]+) since midnight)");
     w.humidity = field(w.raw, R"(humidity (-?[0-9.]+))");
     w.barometerInHg = field(w.raw, R"(barometer (-?[0-9.]+))");

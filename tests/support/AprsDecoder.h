@@ -11,6 +11,8 @@ struct AprsWeather {
     std::optional<double> direction;
     std::optional<double> gustMph;
     std::optional<double> temperatureF;
+    std::optional<double> rainLastHourIn;
+    std::optional<double> rainLast24HoursIn;
     std::optional<double> rainSinceMidnightIn;
     std::optional<double> humidity;
     std::optional<double> barometerInHg;

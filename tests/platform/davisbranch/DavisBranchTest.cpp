@@ -20,6 +20,7 @@
 #include "platform/CLocaleFacts.h"
 #include "platform/DlStationLibraryLoader.h"
 #include "platform/SerialPort.h"
+#include "platform/SqliteWeatherHistory.h"
 #include "platform/weatherlink/ConsoleKind.h"
 #include "platform/weatherlink/MemoryItem.h"
 #include "sources/Poller.h"
@@ -195,8 +196,13 @@ struct Branch {
     SerialPort ultimeterPort; // the other station type's port; this branch never opens it
     UltimeterLink ultimeter{ultimeterPort};
     RecordingScheduleView schedule;
-    Poller poll{PollContext{state, clock, locale, messages, view}, schedule, loader, notice,
-                ultimeter};
+    SqliteWeatherHistory history{dir / "history.sqlite3"};
+    Poller poll{PollContext{state, clock, locale, messages, view},
+                schedule,
+                loader,
+                notice,
+                ultimeter,
+                history};
 };
 
 // The library finds Com<N> through the settings folder: each test gets a folder of its own.
@@ -422,6 +428,50 @@ TEST_F(DavisBranch, AMissingLibraryShowsTheNoticeAndNothingElse) {
         EXPECT_EQ(branch.schedule.timerStarts, 0);
         EXPECT_EQ(branch.commandsSeen(), 0);
     }
+}
+
+// Polls every 30 minutes keep the day's rain counter in the history; the rain of the last hour
+// comes from it, and the clear that Ventrex sends does not lose what fell before it.
+TEST_F(DavisBranch, TheRainOfTheLastHourKeepsWhatFellBeforeVentrexClearedTheDay) {
+    Branch branch(config(), "en_US.UTF-8");
+    branch.state.settings.set(Setting::Interval, "30");
+    ConsoleWeather weather;
+    weather.rainClicksPerInch = 100;
+    weather.dailyRainClicks = 37;
+    putOnConsole(branch.console.console(), weather);
+    auto at = [&](int hour, int minute) {
+        branch.clock.time = test::makeTime(2024, 3, 5, hour, minute);
+    };
+    auto rain = [&](std::uint16_t clicks) { branch.console.console().addRain(clicks); };
+
+    at(10, 0);
+    branch.poll.ReadStation();
+    EXPECT_EQ(branch.state.reading.rainHour, "...") << "nothing to count from yet";
+    at(10, 30);
+    rain(10);
+    branch.poll.ReadStation();
+    EXPECT_EQ(branch.state.reading.rainHour, "...") << "half an hour is not the hour";
+    rain(5); // after that poll
+    at(11, 0);
+    branch.poll.ResetDailyRain();
+    EXPECT_EQ(branch.console.console().item(wl::kDailyRain), 0);
+    EXPECT_EQ(branch.state.reading.RAv, "000");
+    EXPECT_EQ(branch.state.reading.rainHour, "015");
+    EXPECT_EQ(branch.state.reading.rain24h, "...");
+    at(11, 30);
+    rain(3);
+    branch.poll.ReadStation();
+    EXPECT_EQ(branch.state.reading.rainHour, "008") << "5 before the clear, 3 after it";
+    EXPECT_TRUE(branch.messages.shown.empty());
+
+    // Every poll is a row, the clear's with what the day held before it.
+    const auto rows = branch.history.since(0);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].source, "monitor2");
+    EXPECT_EQ(rows[2].rainClearedInches, 0.52);
+    EXPECT_EQ(rows[2].rainTotalInches, 0.0);
+    EXPECT_EQ(rows[2].rainLastHourInches, 0.15);
+    EXPECT_FALSE(rows[3].rainClearedInches);
 }
 
 } // namespace

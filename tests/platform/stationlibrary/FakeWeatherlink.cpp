@@ -1,4 +1,4 @@
-// A stand-in for the station library: the twelve operations with fixed readings, each call
+// A stand-in for the station library: its operations with fixed readings, each call
 // written to a log that the tests read back through FakeCallLog.
 #include <cstdint>
 #include <string>
@@ -68,4 +68,8 @@ void ClearDailyRain() {
     note("ClearDailyRain");
 }
 #endif
+std::int16_t GetStationType() {
+    note("GetStationType");
+    return 2;
+}
 }

@@ -26,7 +26,7 @@ namespace {
 // The library hands out knots as floats.
 constexpr float kKnots = static_cast<float>(units::kKnotsPerMph);
 
-// The twelve operations, resolved from the loaded library.
+// The operations, resolved from the loaded library.
 struct Operations {
     void (*OpenCommPort)(std::int16_t, std::int32_t);
     float (*GetOutsideTemp)();
@@ -40,6 +40,7 @@ struct Operations {
     void (*CloseCommPort)();
     void (*ClearHiWindSpeed)();
     void (*ClearDailyRain)();
+    std::int16_t (*GetStationType)();
 };
 
 class LibraryTest : public ::testing::Test {
@@ -63,6 +64,7 @@ protected:
         resolve(lib.CloseCommPort, "CloseCommPort");
         resolve(lib.ClearHiWindSpeed, "ClearHiWindSpeed");
         resolve(lib.ClearDailyRain, "ClearDailyRain");
+        resolve(lib.GetStationType, "GetStationType");
 
         sim::Wm2Sensors sensors;
         sensors.outsideTenthsF = -52;
@@ -127,8 +129,8 @@ protected:
     Operations lib{};
 };
 
-TEST_F(LibraryTest, ExportsOnlyTheTwelveOperations) {
-    // SetUp resolved the twelve; the library's insides stay hidden.
+TEST_F(LibraryTest, ExportsOnlyTheOperations) {
+    // SetUp resolved them; the library's insides stay hidden.
     EXPECT_EQ(::dlsym(m_handle, "_ZN7ventrex10portDeviceEi"), nullptr);
     EXPECT_EQ(::dlsym(m_handle,
                       "_ZN7ventrex11weatherlink11crc16XmodemESt4spanIKhLm18446744073709551615EE"),
@@ -161,11 +163,12 @@ TEST_F(LibraryTest, AFullPollReadsEitherConsoleFamily) {
         std::int32_t baud;
         float barometer;
         std::int16_t rainCal;
+        std::int16_t stationType;
     };
     const Case cases[] = {
-        {"Weather Monitor II", 3, 2400, 29.92f, 100}, // its barometer calibration applied
-        {"Vantage Pro2", 5, 19200, 29.92f, 254},
-        {"Vantage Vue", 6, 19200, 29.92f, 254},
+        {"Weather Monitor II", 3, 2400, 29.92f, 100, 2}, // its barometer calibration applied
+        {"Vantage Pro2", 5, 19200, 29.92f, 254, 16},
+        {"Vantage Vue", 6, 19200, 29.92f, 254, 17},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,6 +181,7 @@ TEST_F(LibraryTest, AFullPollReadsEitherConsoleFamily) {
         EXPECT_FLOAT_EQ(lib.GetDailyRain(), 3.7f);
         EXPECT_EQ(lib.GetRainCal(), c.rainCal);
         EXPECT_EQ(lib.GetOutsideHumidity(), 88);
+        EXPECT_EQ(lib.GetStationType(), c.stationType);
         lib.CloseCommPort();
     }
     EXPECT_EQ(m_pro2.vantage().counts().loop, 1);
@@ -248,6 +252,7 @@ TEST_F(LibraryTest, ASilentConsoleIsGivenUpAfterTheSearchForIt) {
     EXPECT_EQ(lib.GetBarometer(), 0.0f);
     EXPECT_EQ(lib.GetHiWindSpeed(), 0.0f);
     EXPECT_EQ(lib.GetRainCal(), 0);
+    EXPECT_EQ(lib.GetStationType(), -1);
     lib.ClearDailyRain();
     EXPECT_EQ(commandsSeen(), 1) << "nothing more is sent once the console is given up";
 }
@@ -258,6 +263,7 @@ TEST_F(LibraryTest, PortFailuresGiveTheirSentinels) {
     EXPECT_TRUE(noPort == -101.0f || noPort == -103.0f || noPort == -104.0f) << noPort;
     lib.OpenCommPort(0, 2400);
     EXPECT_EQ(lib.GetOutsideTemp(), -101.0f);
+    EXPECT_EQ(lib.GetStationType(), -1);
     lib.OpenCommPort(3, 0);
     EXPECT_EQ(lib.GetOutsideTemp(), -101.0f);
     EXPECT_EQ(lib.GetWindDirection(), 0);
