@@ -31,17 +31,6 @@ std::string sourceOfStationType(std::int16_t type) {
     return {};
 }
 
-// A figure of the console in the measure of the daily rain, in inches.
-std::optional<double> consoleRainInches(const std::optional<std::string>& text,
-                                        const RawReading& raw, char decSep) {
-    if (!text || raw.rainCalibration == 0)
-        return std::nullopt;
-    const auto measure = localeNumber(*text, decSep);
-    if (!measure)
-        return std::nullopt;
-    return *measure * 10 / raw.rainCalibration;
-}
-
 std::string rainWindowField(const std::optional<double>& inches) {
     return inches ? rainField(units::hundredthsOfInches(*inches)) : "...";
 }
@@ -185,19 +174,16 @@ void Poller::finishStation(const RawReading& raw, const std::string& source) {
 }
 
 void Poller::setRainWindows(const RawReading& raw, const HistoryRow& current) {
-    MainReading& reading = m_context.state.reading;
-    const char decSep = m_context.state.decSep;
+    // The console's own figures are in the boxes already (the normaliser's).
+    if (raw.rainLastHour || raw.rainLast24Hours || current.source.empty())
+        return;
     RainWindows windows;
-    if (raw.rainLastHour || raw.rainLast24Hours) {
-        windows = {consoleRainInches(raw.rainLastHour, raw, decSep),
-                   consoleRainInches(raw.rainLast24Hours, raw, decSep)};
-    } else if (!current.source.empty()) {
-        try {
-            windows = rainWindowsFrom(m_history, current, pollSeconds(m_context.state.settings));
-        } catch (const HistoryError& error) {
-            historyFailed(error);
-        }
+    try {
+        windows = rainWindowsFrom(m_history, current, pollSeconds(m_context.state.settings));
+    } catch (const HistoryError& error) {
+        historyFailed(error);
     }
+    MainReading& reading = m_context.state.reading;
     reading.rainHour = rainWindowField(windows.lastHour);
     reading.rain24h = rainWindowField(windows.last24Hours);
 }

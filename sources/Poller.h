@@ -60,8 +60,8 @@ private:
     // The reading and the history's name of the console that gave it ("" for none it knows).
     bool readLibrary(RawReading& raw, std::string& source);
     void finishStation(const RawReading& raw, const std::string& source);
-    // The rain of the last hour and day into the reading: the console's own figures, or what
-    // the history of the station's rain counter tells.
+    // The rain of the last hour and day into the reading where the console has no figures of
+    // its own: what the history of the station's rain counter tells.
     void setRainWindows(const RawReading& raw, const HistoryRow& current);
     // The poll's row into the history, then the one report of a history that failed.
     void keepInHistory(HistoryRow row);

@@ -315,8 +315,7 @@ TEST_F(Wx1Test, AutoStartWithoutANotificationAreaShowsTheWindow) {
 
 TEST_F(Wx1Test, PollViewShowsTheReadingProgressAndTime) {
     window.showWindow();
-    state.reading = MainReading{"072", "10133", "012", "015", "270", "85",
-                                "001", "22",    "23",  "28",  "...", "..."};
+    state.reading = MainReading{"072", "10133", "012", "015", "270", "85", "001", "22", "23", "28"};
     window.showReading();
     EXPECT_EQ(find<QLineEdit>("OTt")->text(), QStringLiteral("072"));
     EXPECT_EQ(find<QLineEdit>("BRt")->text(), QStringLiteral("10133"));
@@ -337,8 +336,7 @@ TEST_F(Wx1Test, PollViewShowsTheReadingProgressAndTime) {
 
 TEST_F(Wx1Test, AHiddenWindowBuildsItsPanelsWhenFirstShownWithWhatThePollsReported) {
     // AutoStart's hidden start: the polls run and report while the window was never shown.
-    state.reading = MainReading{"072", "10133", "012", "015", "270", "85",
-                                "001", "22",    "23",  "28",  "...", "..."};
+    state.reading = MainReading{"072", "10133", "012", "015", "270", "85", "001", "22", "23", "28"};
     window.showReading();
     window.setProgressVisible(true);
     window.setProgress(40);
