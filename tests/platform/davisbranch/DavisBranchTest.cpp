@@ -439,29 +439,32 @@ TEST_F(DavisBranch, TheRainOfTheLastHourKeepsWhatFellBeforeVentrexClearedTheDay)
     weather.rainClicksPerInch = 100;
     weather.dailyRainClicks = 37;
     putOnConsole(branch.console.console(), weather);
-    auto at = [&](int hour, int minute) {
-        branch.clock.time = test::makeTime(2024, 3, 5, hour, minute);
-    };
     auto rain = [&](std::uint16_t clicks) { branch.console.console().addRain(clicks); };
-
-    at(10, 0);
-    branch.poll.ReadStation();
-    EXPECT_EQ(branch.state.reading.rainHour, "...") << "nothing to count from yet";
-    at(10, 30);
-    rain(10);
-    branch.poll.ReadStation();
-    EXPECT_EQ(branch.state.reading.rainHour, "...") << "half an hour is not the hour";
-    rain(5); // after that poll
-    at(11, 0);
-    branch.poll.ResetDailyRain();
-    EXPECT_EQ(branch.console.console().item(wl::kDailyRain), 0);
-    EXPECT_EQ(branch.state.reading.RAv, "000");
-    EXPECT_EQ(branch.state.reading.rainHour, "015");
-    EXPECT_EQ(branch.state.reading.rain24h, "...");
-    at(11, 30);
-    rain(3);
-    branch.poll.ReadStation();
-    EXPECT_EQ(branch.state.reading.rainHour, "008") << "5 before the clear, 3 after it";
+    // Each step at its time; the beacon it writes then carries the rain of the last hour and day.
+    const struct {
+        int hour;
+        int minute;
+        std::uint16_t rainBefore;
+        void (Poller::*command)();
+        const char* rainOfDay;
+        const char* lastHour;
+    } steps[] = {
+        {10, 0, 0, &Poller::ReadStation, "037", "..."},  // nothing to count from yet
+        {10, 30, 10, &Poller::ReadStation, "047", "..."}, // half an hour is not the hour
+        {11, 0, 5, &Poller::ResetDailyRain, "000", "015"}, // 5 fell since the last poll
+        {11, 30, 3, &Poller::ReadStation, "003", "008"},   // 5 before the clear, 3 after it
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.hour) + ":" + std::to_string(step.minute));
+        branch.clock.time = test::makeTime(2024, 3, 5, step.hour, step.minute);
+        rain(step.rainBefore);
+        (branch.poll.*step.command)();
+        EXPECT_EQ(branch.state.reading.RAv, step.rainOfDay);
+        EXPECT_EQ(branch.state.reading.rainHour, step.lastHour);
+        EXPECT_EQ(branch.state.reading.rain24h, "...");
+        test::expectRainsDecoded(branch.state.reading, test::decodeAprs(branch.weatherLine()));
+    }
+    EXPECT_EQ(branch.console.console().item(wl::kDailyRain), 3);
     EXPECT_TRUE(branch.messages.shown.empty());
 
     // Every poll is a row, the clear's with what the day held before it.
