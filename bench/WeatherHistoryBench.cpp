@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/SqliteWeatherHistory.h"
-#include "sources/RainWindows.h"
+#include "sources/CounterRain.h"
 
 using namespace ventrex;
 namespace fs = std::filesystem;
@@ -50,7 +50,7 @@ std::uintmax_t sizeOf(const fs::path& file) {
 
 // The history's part of one poll, as the poller runs it.
 void historyOfOnePoll(WeatherHistory& history, HistoryRow row) {
-    const RainWindows windows = rainWindowsFrom(history, row, kPollSeconds);
+    const CounterRain windows = counterRainFrom(history, row, kPollSeconds);
     benchmark::DoNotOptimize(windows);
     history.record(row);
 }

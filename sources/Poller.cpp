@@ -7,9 +7,9 @@
 #include "core/BeaconFields.h"
 #include "core/Units.h"
 #include "core/ValueText.h"
+#include "sources/CounterRain.h"
 #include "sources/DavisFileReader.h"
 #include "sources/HistoryRecord.h"
-#include "sources/RainWindows.h"
 #include "sources/ReadingNormaliser.h"
 
 namespace ventrex {
@@ -177,9 +177,9 @@ void Poller::setRainWindows(const RawReading& raw, const HistoryRow& current) {
     // The console's own figures are in the boxes already (the normaliser's).
     if (raw.rainLastHour || raw.rainLast24Hours || current.source.empty())
         return;
-    RainWindows windows;
+    CounterRain windows;
     try {
-        windows = rainWindowsFrom(m_history, current, pollSeconds(m_context.state.settings));
+        windows = counterRainFrom(m_history, current, pollSeconds(m_context.state.settings));
     } catch (const HistoryError& error) {
         historyFailed(error);
     }

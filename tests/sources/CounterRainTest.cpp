@@ -7,8 +7,8 @@
 
 #include "core/MainReading.h"
 #include "core/Settings.h"
+#include "sources/CounterRain.h"
 #include "sources/HistoryRecord.h"
-#include "sources/RainWindows.h"
 
 namespace ventrex {
 namespace {
@@ -103,7 +103,7 @@ TEST(RainWithin, TheLastHourFromTheCounter) {
 }
 
 // A day of polls every 30 minutes with 0.01 in each: the day's window needs the whole day.
-TEST(RainWindows, TheDayNeedsSamplesCoveringIt) {
+TEST(CounterRain, TheDayNeedsSamplesCoveringIt) {
     auto day = [](int polls) {
         std::vector<Sample> samples;
         for (int i = polls - 1; i >= 0; --i)
@@ -128,7 +128,7 @@ TEST(RainWindows, TheDayNeedsSamplesCoveringIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const RainWindows windows = rainWindows(rowsOf(c.samples), "monitor2", kNow, 30 * kMinute);
+        const CounterRain windows = counterRain(rowsOf(c.samples), "monitor2", kNow, 30 * kMinute);
         ASSERT_EQ(windows.lastHour.has_value(), c.hour.has_value());
         ASSERT_EQ(windows.last24Hours.has_value(), c.day.has_value());
         if (c.hour) {
@@ -139,7 +139,7 @@ TEST(RainWindows, TheDayNeedsSamplesCoveringIt) {
         }
     }
     // What must be read for them: the day, and the baseline up to two intervals before it.
-    EXPECT_EQ(rainWindowsStart(kNow, 30 * kMinute), kNow - kDaySeconds - 60 * kMinute);
+    EXPECT_EQ(counterRainStart(kNow, 30 * kMinute), kNow - kDaySeconds - 60 * kMinute);
 }
 
 TEST(HistoryRecord, TheRowHoldsWhatTheBeaconFieldsCarry) {

@@ -1,4 +1,4 @@
-#include "sources/RainWindows.h"
+#include "sources/CounterRain.h"
 
 #include <algorithm>
 
@@ -45,22 +45,22 @@ std::optional<double> rainWithin(const std::vector<HistoryRow>& rows, std::strin
     return rain;
 }
 
-RainWindows rainWindows(const std::vector<HistoryRow>& rows, std::string_view source,
+CounterRain counterRain(const std::vector<HistoryRow>& rows, std::string_view source,
                         std::int64_t now, std::int64_t pollSeconds) {
     const std::int64_t maxGap = 2 * pollSeconds;
     return {rainWithin(rows, source, now, kHourSeconds, maxGap),
             rainWithin(rows, source, now, kDaySeconds, maxGap)};
 }
 
-std::int64_t rainWindowsStart(std::int64_t now, std::int64_t pollSeconds) {
+std::int64_t counterRainStart(std::int64_t now, std::int64_t pollSeconds) {
     return now - kDaySeconds - 2 * pollSeconds;
 }
 
-RainWindows rainWindowsFrom(const WeatherHistory& history, const HistoryRow& current,
+CounterRain counterRainFrom(const WeatherHistory& history, const HistoryRow& current,
                             std::int64_t pollSeconds) {
-    auto rows = history.since(rainWindowsStart(current.time, pollSeconds));
+    auto rows = history.since(counterRainStart(current.time, pollSeconds));
     rows.push_back(current);
-    return rainWindows(rows, current.source, current.time, pollSeconds);
+    return counterRain(rows, current.source, current.time, pollSeconds);
 }
 
 } // namespace ventrex

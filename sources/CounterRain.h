@@ -13,7 +13,7 @@ inline constexpr std::int64_t kHourSeconds = 3600;
 inline constexpr std::int64_t kDaySeconds = 24 * kHourSeconds;
 
 // The rain of the last hour and of the last 24 hours, in inches; nullopt when unknown.
-struct RainWindows {
+struct CounterRain {
     std::optional<double> lastHour;
     std::optional<double> last24Hours;
 };
@@ -33,15 +33,15 @@ std::optional<double> rainWithin(const std::vector<HistoryRow>& rows, std::strin
                                  std::int64_t now, std::int64_t seconds, std::int64_t maxGap);
 
 // Both windows, with gaps of up to two poll intervals.
-RainWindows rainWindows(const std::vector<HistoryRow>& rows, std::string_view source,
+CounterRain counterRain(const std::vector<HistoryRow>& rows, std::string_view source,
                         std::int64_t now, std::int64_t pollSeconds);
 
 // How far back the history must be read for both windows at `now`.
-std::int64_t rainWindowsStart(std::int64_t now, std::int64_t pollSeconds);
+std::int64_t counterRainStart(std::int64_t now, std::int64_t pollSeconds);
 
 // Both windows at the poll `current`, which is not in the history yet, from what the history
 // holds of its source. Throws HistoryError.
-RainWindows rainWindowsFrom(const WeatherHistory& history, const HistoryRow& current,
+CounterRain counterRainFrom(const WeatherHistory& history, const HistoryRow& current,
                             std::int64_t pollSeconds);
 
 } // namespace ventrex
