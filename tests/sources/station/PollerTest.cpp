@@ -127,6 +127,8 @@ TEST(StationPoll, ReadsTheLibraryInOrderAndWritesTheBeacon) {
         EXPECT_CALL(rig.library, GetDailyRain());
         EXPECT_CALL(rig.library, GetRainCal());
         EXPECT_CALL(rig.library, GetOutsideHumidity());
+        EXPECT_CALL(rig.library, GetRainLastHour());
+        EXPECT_CALL(rig.library, GetRainLast24Hours());
         EXPECT_CALL(rig.library, CloseCommPort());
     }
     EXPECT_CALL(rig.library, ClearHiWindSpeed()).Times(0);
