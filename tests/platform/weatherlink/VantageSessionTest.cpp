@@ -230,24 +230,28 @@ TEST_P(VantageSessionTest, AsksForTheFirmwareAndOneLoop2PacketOncePerSession) {
 }
 
 // A console whose LOOP2 packets stay broken has no figures for the hour and the day, but the
-// packet is asked for again as LOOP is, and the rest of the session goes on.
+// packet is asked for again as LOOP is (a refused request is not), and the rest of the session
+// goes on.
 TEST_P(VantageSessionTest, BrokenLoop2PacketsLeaveTheRestOfTheSession) {
     struct Case {
         const char* what;
         VantageFaults faults;
+        int requests;
     };
     const Case cases[] = {
-        {"CRC does not hold", {.badLoop2Crc = true}},
-        {"type byte says LOOP", {.loop2AsLoop = true}},
+        {"CRC does not hold", {.badLoop2Crc = true}, kQuick.attempts},
+        {"type byte says LOOP", {.loop2AsLoop = true}, kQuick.attempts},
+        {"LPS refused", {.refuseLps = true}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         vantage().setFaults(c.faults);
-        const int before = vantage().counts().loop2;
+        const auto before = vantage().counts();
         Session session = open();
         EXPECT_EQ(session.readings().rainLastHour(), kUnknownRain);
         EXPECT_EQ(session.readings().rainLast24Hours(), kUnknownRain);
-        EXPECT_EQ(vantage().counts().loop2 - before, kQuick.attempts);
+        const auto after = vantage().counts();
+        EXPECT_EQ(after.loop2 + after.refused - before.loop2 - before.refused, c.requests);
         EXPECT_EQ(session.failure(), Failure::None);
         EXPECT_FLOAT_EQ(session.readings().hiWindSpeed(), 31 * kKnots);
         EXPECT_FLOAT_EQ(session.readings().dailyRain(), 12.3f);

@@ -95,9 +95,9 @@ VantageConsole::Bytes VantageConsole::answer(const std::string& command) {
     if (startsWith(command, "LOOP ") && numberOf(command.substr(5), 10) > 0)
         return packets("1 " + command.substr(5));
     if (startsWith(command, "LPS ")) {
-        if (!knowsLoop2()) {
+        if (!knowsLoop2() || m_faults.refuseLps) {
             ++m_counts.refused;
-            m_log.push_back("refused LPS: no LOOP2 on this console");
+            m_log.push_back("refused LPS");
             return {kRefused};
         }
         return packets(command.substr(4));

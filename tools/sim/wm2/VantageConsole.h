@@ -22,6 +22,7 @@ struct VantageFaults {
     bool drowsy = false;          // misses the byte that wakes it, as the reference warns
     bool badLoop2Crc = false;     // sends LOOP2 packets whose CRC does not match
     bool loop2AsLoop = false;     // answers LPS 2 with a packet whose type byte says LOOP
+    bool refuseLps = false;       // answers LPS with NAK although its firmware knows it
 };
 
 // The sensors as the LOOP packet carries them, in the console's units, calibration applied.
