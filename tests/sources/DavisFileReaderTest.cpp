@@ -471,6 +471,11 @@ TEST_F(DownloadExport, EverySensorSetIsReadByItsHeader) {
         {"extra-sensors-crlf.txt",
          {"m/s", "mm", "Celsius", "hPa"},
          "337/007g019t009r...p...P001h83b10219/Ventrex-2.71"},
+        // 11.5 C, 84 %, 2.0 and 4.5 m/s from SW, 1012.4 hPa; half-hourly over a day and a half
+        // hour: 0.8 mm in the last hour, 10.8 mm since 6:00, 15.8 mm in the last 24 hours.
+        {"rain-day-dmy-crlf.txt",
+         {"m/s", "mm", "Celsius", "hPa"},
+         "225/004g010t053r003p062P043h84b10124/Ventrex-2.71"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
