@@ -229,12 +229,25 @@ TEST_F(DavisFilePoll, RainSumsFromTheLastRecordAtTheResetTime) {
     }
 }
 
-TEST_F(DavisFilePoll, InchesOfRainBecomeMillimetresFirst) {
-    state.settings.set(Setting::RainUnits, "in");
-    Record r;
-    r.rain = "0.10";
-    pollFile(downloadFile({r}));
-    EXPECT_EQ(state.reading.RAv, "010"); // 2.54 mm, 4 x 2.54 = 10.16
+// Hundredths of an inch exactly, rounded once: an inch is 100 (not 102), and so is 25.4 mm.
+TEST_F(DavisFilePoll, TheDaysRainIsExactHundredthsOfAnInch) {
+    const struct {
+        const char* rainUnits;
+        const char* rain;
+        const char* RAv;
+    } cases[] = {
+        {"in", "0.10", "010"}, {"in", "1.00", "100"},  {"in", "0.005", "000"},
+        {"mm", "25.4", "100"}, {"mm", "0.127", "000"}, {"mm", "0.381", "002"},
+        {"mm", "2.5", "010"},  {"mm", "253.8", "999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rain) + " " + c.rainUnits);
+        state.settings.set(Setting::RainUnits, c.rainUnits);
+        Record r;
+        r.rain = c.rain;
+        pollFile(downloadFile({r}));
+        EXPECT_EQ(state.reading.RAv, c.RAv);
+    }
 }
 
 struct UnitCase {
