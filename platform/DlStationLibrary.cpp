@@ -53,10 +53,17 @@ std::unique_ptr<DlStationLibrary> DlStationLibrary::load(const std::filesystem::
                           resolve(handle, "GetOutsideHumidity", l.m_getOutsideHumidity, why) &&
                           resolve(handle, "CloseCommPort", l.m_closeCommPort, why) &&
                           resolve(handle, "ClearHiWindSpeed", l.m_clearHiWindSpeed, why) &&
-                          resolve(handle, "ClearDailyRain", l.m_clearDailyRain, why) &&
-                          resolve(handle, "GetStationType", l.m_getStationType, why);
+                          resolve(handle, "ClearDailyRain", l.m_clearDailyRain, why);
     if (!complete)
         return nullptr; // the destructor unloads it
+    // Optional: the rain of the last hour and day, used only as a pair.
+    if (!resolve(handle, "GetRainLastHour", l.m_getRainLastHour, nullptr) ||
+        !resolve(handle, "GetRainLast24Hours", l.m_getRainLast24Hours, nullptr)) {
+        l.m_getRainLastHour = nullptr;
+        l.m_getRainLast24Hours = nullptr;
+    }
+    // Optional as well: without it the console goes unnamed and keeps no history.
+    resolve(handle, "GetStationType", l.m_getStationType, nullptr);
     return library;
 }
 
@@ -103,8 +110,14 @@ void DlStationLibrary::ClearHiWindSpeed() {
 void DlStationLibrary::ClearDailyRain() {
     m_clearDailyRain();
 }
+float DlStationLibrary::GetRainLastHour() {
+    return m_getRainLastHour != nullptr ? m_getRainLastHour() : kUnknownRainWindow;
+}
+float DlStationLibrary::GetRainLast24Hours() {
+    return m_getRainLast24Hours != nullptr ? m_getRainLast24Hours() : kUnknownRainWindow;
+}
 std::int16_t DlStationLibrary::GetStationType() {
-    return m_getStationType();
+    return m_getStationType != nullptr ? m_getStationType() : kUnknownStationType;
 }
 
 } // namespace ventrex

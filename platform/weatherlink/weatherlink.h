@@ -19,6 +19,12 @@
  * failure the other readings are 0. Without a reading GetWindDirection is -1 and
  * GetOutsideHumidity is 0.
  *
+ * GetRainLastHour and GetRainLast24Hours are the console's own rain of the last 60 minutes and
+ * of the last 24 hours, in GetDailyRain's measure (clicks divided by 10). Only a Vantage Pro2
+ * with firmware 1.90 or later and a Vue keep them (their LOOP2 packet); they are -1 when the
+ * console has no such figure (a Monitor II, an original Vantage Pro), shows dashes, or after a
+ * failure.
+ *
  * GetStationType tells which console answered on the open port, as its station type byte:
  * 2 a Weather Monitor II, 16 a Vantage Pro or Pro2, 17 a Vantage Vue; -1 when none did.
  */
@@ -49,6 +55,8 @@ WEATHERLINK_API int16_t GetOutsideHumidity(void);
 WEATHERLINK_API void CloseCommPort(void);
 WEATHERLINK_API void ClearHiWindSpeed(void);
 WEATHERLINK_API void ClearDailyRain(void);
+WEATHERLINK_API float GetRainLastHour(void);
+WEATHERLINK_API float GetRainLast24Hours(void);
 WEATHERLINK_API int16_t GetStationType(void);
 
 #ifdef __cplusplus

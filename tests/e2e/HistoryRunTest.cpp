@@ -42,7 +42,7 @@ std::vector<std::string> console(const char* model, int hundredths) {
 
 const Station kStations[] = {
     {"Monitor2", "0", "2400", [](int h) { return console("monitor2", h); }},
-    {"VantagePro", "0", "19200", [](int h) { return console("vantage-pro2", h); }},
+    {"VantagePro", "0", "19200", [](int h) { return console("vantage-pro", h); }},
     {"Ultimeter", "1", "2400",
      [](int h) {
          // Its long-term total is the counter; today's rain the same, for the beacon's P.

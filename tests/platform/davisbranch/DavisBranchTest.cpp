@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +59,12 @@ struct ConsoleWeather {
     std::int16_t humidityCal = -3; // added, kept within 1..100
     std::uint16_t dailyRainClicks = 37;
     std::uint16_t rainClicksPerInch = 127; // a 0.2 mm collector
+    // A Vantage's own rain of the last hour and of the last 24 hours (LOOP2), in clicks; none on
+    // a Monitor II, on an original Vantage Pro (no firmware version) or while the console
+    // shows dashes.
+    std::optional<std::uint16_t> lastHourClicks;
+    std::optional<std::uint16_t> last24HoursClicks;
+    std::string firmware = "3.00";
 };
 
 void putOnConsole(sim::Wm2Console& console, const ConsoleWeather& w) {
@@ -99,21 +107,26 @@ void putOnConsole(sim::VantageConsole& console, const ConsoleWeather& w) {
     console.setSensors(sensors);
     console.setDailyHighWind(static_cast<std::uint8_t>(w.highWindMph));
     console.addRain(static_cast<std::uint16_t>(w.dailyRainClicks - console.dayRain()));
+    console.setRainWindows(w.lastHourClicks.value_or(sim::VantageConsole::kDashedRain),
+                           w.last24HoursClicks.value_or(sim::VantageConsole::kDashedRain));
+    console.setFirmware(w.firmware);
     console.setRainCollector(w.rainClicksPerInch == 254   ? 0x20
                              : w.rainClicksPerInch == 127 ? 0x10
                                                           : 0x00);
 }
 
-// The weather line's values in its own units: whole knots and degrees, hundredths of an inch,
+// The weather line's values in its own units: whole mph and degrees, hundredths of an inch,
 // tenths of a millibar.
 struct BeaconWeather {
     double direction;
-    double speedKnots;
-    double gustKnots;
+    double speedMph;
+    double gustMph;
     double temperatureF;
     double rainHundredths;
     double humidity;
     double pressureTenthsMb;
+    std::optional<double> rainLastHourHundredths; // none: dots in the beacon
+    std::optional<double> rainLast24HoursHundredths;
 };
 
 // The console's readings as the beacon should carry them. The "." finish rounds the temperature
@@ -121,15 +134,22 @@ struct BeaconWeather {
 BeaconWeather expectedBeacon(const ConsoleWeather& w, char decSep) {
     const double fahrenheit = (w.outsideTenthsF + w.temperatureCalTenths) / 10.0;
     const double inchesHg = (w.barometerThousandths - w.barometerCal) / 1000.0;
+    auto hundredths = [&w](std::optional<std::uint16_t> clicks) -> std::optional<double> {
+        if (!clicks)
+            return std::nullopt;
+        return std::nearbyint(*clicks * 100.0 / w.rainClicksPerInch);
+    };
     return {
         .direction = static_cast<double>(w.directionDegrees),
-        .speedKnots = std::nearbyint(units::knotsOfMph(w.windMph)),
-        .gustKnots = std::nearbyint(units::knotsOfMph(w.highWindMph)),
+        .speedMph = static_cast<double>(w.windMph),
+        .gustMph = static_cast<double>(w.highWindMph),
         .temperatureF = decSep == ',' ? std::trunc(fahrenheit) : std::nearbyint(fahrenheit),
         .rainHundredths = std::nearbyint(w.dailyRainClicks * 100.0 / w.rainClicksPerInch),
         .humidity = static_cast<double>(std::clamp(w.outsideHumidity + w.humidityCal, 1, 100)),
         .pressureTenthsMb =
             std::nearbyint(units::tenthsOfMillibars(units::millibarsOfInchesHg(inchesHg))),
+        .rainLastHourHundredths = hundredths(w.lastHourClicks),
+        .rainLast24HoursHundredths = hundredths(w.last24HoursClicks),
     };
 }
 
@@ -141,14 +161,25 @@ void expectDecodesTo(const std::string& weatherLine, const BeaconWeather& want) 
                 got.rainSinceMidnightIn && got.humidity && got.barometerInHg)
         << "a field is missing";
     EXPECT_EQ(*got.direction, want.direction);
-    // The decoder turns the speed's knots into mph with one decimal; the gust it shows as sent.
-    EXPECT_NEAR(*got.windMph, want.speedKnots * test::kMphPerKnot, 0.051);
-    EXPECT_EQ(*got.gustMph, want.gustKnots);
+    // The decoder alone reads the speed as knots: its digits are checked as written.
+    EXPECT_EQ(std::stod(weatherLine.substr(4, 3)), want.speedMph);
+    EXPECT_EQ(*got.gustMph, want.gustMph);
     EXPECT_EQ(*got.temperatureF, want.temperatureF);
     EXPECT_NEAR(*got.rainSinceMidnightIn, want.rainHundredths / 100, 1e-9);
     EXPECT_EQ(*got.humidity, want.humidity);
     EXPECT_NEAR(*got.barometerInHg, test::tenthsMbToInHg(want.pressureTenthsMb),
                 test::kInHgTolerance);
+    // The rain of the last hour and day: the console's figures, or no value at all (dots).
+    const std::pair<std::optional<double>, std::optional<double>> windows[] = {
+        {want.rainLastHourHundredths, got.rainLastHourIn},
+        {want.rainLast24HoursHundredths, got.rainLast24HoursIn},
+    };
+    for (const auto& [hundredths, inches] : windows) {
+        ASSERT_EQ(hundredths.has_value(), inches.has_value());
+        if (hundredths) {
+            EXPECT_NEAR(*inches, *hundredths / 100, 1e-9);
+        }
+    }
 }
 
 // One program's worth of the Monitor II branch: a console on Com3, the station library loaded
@@ -277,7 +308,7 @@ TEST_F(DavisBranch, ResetBothClearsTheConsoleAndPollsIt) {
     branch.poll.ReadStation();
     ASSERT_TRUE(branch.beaconWritten());
     const BeaconWeather before = expectedBeacon(weather, '.');
-    ASSERT_GT(before.gustKnots, 0);
+    ASSERT_GT(before.gustMph, 0);
     ASSERT_GT(before.rainHundredths, 0);
     expectDecodesTo(branch.weatherLine(), before);
 
@@ -291,7 +322,7 @@ TEST_F(DavisBranch, ResetBothClearsTheConsoleAndPollsIt) {
     EXPECT_EQ(branch.schedule.timerStarts, 1);
     // The poll that follows the clears: the rest of the weather as it was.
     BeaconWeather after = before;
-    after.gustKnots = 0;
+    after.gustMph = 0;
     after.rainHundredths = 0;
     expectDecodesTo(branch.weatherLine(), after);
 }
@@ -332,6 +363,8 @@ TEST_F(DavisBranch, ASilentConsoleKeepsTheOldBeaconAndTheNextPollReadsAgain) {
 
 TEST_F(DavisBranch, APollOfAVantageConsoleWritesItsReadings) {
     ConsoleWeather westerly = onVantage(ConsoleWeather{});
+    westerly.lastHourClicks = 12;    // r009 with the 0.2 mm collector
+    westerly.last24HoursClicks = 85; // p067
     ConsoleWeather frost;
     frost.outsideTenthsF = -62;
     frost.windMph = 0;
@@ -341,7 +374,17 @@ TEST_F(DavisBranch, APollOfAVantageConsoleWritesItsReadings) {
     frost.outsideHumidity = 100;
     frost.dailyRainClicks = 0;
     frost.rainClicksPerInch = 254; // a 0.1 mm collector
+    frost.lastHourClicks = 0;      // a dry day is a figure: r000p000
+    frost.last24HoursClicks = 0;
     frost = onVantage(frost);
+    // A shower that ended an hour ago, and the console's dashes for the hour (as after a reset
+    // of its memory); an original Vantage Pro keeps neither figure.
+    ConsoleWeather showerOver = westerly;
+    showerOver.lastHourClicks = std::nullopt;
+    ConsoleWeather originalPro = westerly;
+    originalPro.firmware = "";
+    originalPro.lastHourClicks = std::nullopt;
+    originalPro.last24HoursClicks = std::nullopt;
 
     struct Case {
         const char* what;
@@ -358,6 +401,10 @@ TEST_F(DavisBranch, APollOfAVantageConsoleWritesItsReadings) {
         {"Vantage Vue, westerly, comma", wl::ConsoleKind::VantageVue, 19200, "nl_NL.UTF-8",
          westerly},
         {"Vantage Vue, frost, point", wl::ConsoleKind::VantageVue, 19200, "en_US.UTF-8", frost},
+        {"Vantage Vue, the hour dashed", wl::ConsoleKind::VantageVue, 19200, "en_US.UTF-8",
+         showerOver},
+        {"original Vantage Pro, comma", wl::ConsoleKind::VantagePro, 19200, "nl_NL.UTF-8",
+         originalPro},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -383,7 +430,7 @@ TEST_F(DavisBranch, ResetBothClearsAVantageConsoleAndPollsIt) {
         branch.poll.ReadStation();
         ASSERT_TRUE(branch.beaconWritten());
         const BeaconWeather before = expectedBeacon(weather, '.');
-        ASSERT_GT(before.gustKnots, 0);
+        ASSERT_GT(before.gustMph, 0);
         ASSERT_GT(before.rainHundredths, 0);
         expectDecodesTo(branch.weatherLine(), before);
 
@@ -395,7 +442,7 @@ TEST_F(DavisBranch, ResetBothClearsAVantageConsoleAndPollsIt) {
         EXPECT_EQ(branch.console.vantage().counts().clearDayRain, 1);
         EXPECT_TRUE(branch.messages.shown.empty());
         BeaconWeather after = before;
-        after.gustKnots = 0;
+        after.gustMph = 0;
         after.rainHundredths = 0;
         expectDecodesTo(branch.weatherLine(), after);
     }
@@ -431,50 +478,94 @@ TEST_F(DavisBranch, AMissingLibraryShowsTheNoticeAndNothingElse) {
 }
 
 // Polls every 30 minutes keep the day's rain counter in the history; the rain of the last hour
-// comes from it, and the clear that Ventrex sends does not lose what fell before it.
+// of a console without figures of its own comes from it, and the clear that Ventrex sends does
+// not lose what fell before it. A console with its own figures (LOOP2) goes by those.
 TEST_F(DavisBranch, TheRainOfTheLastHourKeepsWhatFellBeforeVentrexClearedTheDay) {
-    Branch branch(config(), "en_US.UTF-8");
-    branch.state.settings.set(Setting::Interval, "30");
-    ConsoleWeather weather;
-    weather.rainClicksPerInch = 100;
-    weather.dailyRainClicks = 37;
-    putOnConsole(branch.console.console(), weather);
-    auto rain = [&](std::uint16_t clicks) { branch.console.console().addRain(clicks); };
-    // Each step at its time; the beacon it writes then carries the rain of the last hour and day.
+    struct Console {
+        const char* what;
+        wl::ConsoleKind model;
+        std::int32_t baud;
+        const char* firmware;
+        const char* source;
+        // The rain of the last hour after each step below.
+        std::array<const char*, 4> lastHour;
+    };
+    const Console consoles[] = {
+        {"Weather Monitor II",
+         wl::ConsoleKind::Monitor2,
+         2400,
+         "",
+         "monitor2",
+         {"...", "...", "015", "008"}},
+        {"original Vantage Pro",
+         wl::ConsoleKind::VantagePro,
+         19200,
+         "",
+         "vantage",
+         {"...", "...", "015", "008"}},
+        // Its own figures, which started at 2 and 30 clicks: the history plays no part.
+        {"Vantage Pro2",
+         wl::ConsoleKind::VantagePro,
+         19200,
+         "3.00",
+         "vantage",
+         {"002", "012", "017", "020"}},
+    };
+    // Each step at its time, after so much rain.
     const struct {
         int hour;
         int minute;
         std::uint16_t rainBefore;
         void (Poller::*command)();
         const char* rainOfDay;
-        const char* lastHour;
     } steps[] = {
-        {10, 0, 0, &Poller::ReadStation, "037", "..."},  // nothing to count from yet
-        {10, 30, 10, &Poller::ReadStation, "047", "..."}, // half an hour is not the hour
-        {11, 0, 5, &Poller::ResetDailyRain, "000", "015"}, // 5 fell since the last poll
-        {11, 30, 3, &Poller::ReadStation, "003", "008"},   // 5 before the clear, 3 after it
+        {10, 0, 0, &Poller::ReadStation, "037"},    // nothing to count from yet
+        {10, 30, 10, &Poller::ReadStation, "047"},  // half an hour is not the hour
+        {11, 0, 5, &Poller::ResetDailyRain, "000"}, // 5 fell since the last poll
+        {11, 30, 3, &Poller::ReadStation, "003"},   // 5 before the clear, 3 after it
     };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(std::to_string(step.hour) + ":" + std::to_string(step.minute));
-        branch.clock.time = test::makeTime(2024, 3, 5, step.hour, step.minute);
-        rain(step.rainBefore);
-        (branch.poll.*step.command)();
-        EXPECT_EQ(branch.state.reading.RAv, step.rainOfDay);
-        EXPECT_EQ(branch.state.reading.rainHour, step.lastHour);
-        EXPECT_EQ(branch.state.reading.rain24h, "...");
-        test::expectRainsDecoded(branch.state.reading, test::decodeAprs(branch.weatherLine()));
-    }
-    EXPECT_EQ(branch.console.console().item(wl::kDailyRain), 3);
-    EXPECT_TRUE(branch.messages.shown.empty());
+    for (const Console& c : consoles) {
+        SCOPED_TRACE(c.what);
+        Branch branch(config(), "en_US.UTF-8", VENTREX_WEATHERLINK_SO, c.model, c.baud);
+        branch.state.settings.set(Setting::Interval, "30");
+        ConsoleWeather weather;
+        weather.rainClicksPerInch = 100;
+        weather.dailyRainClicks = 37;
+        weather.firmware = c.firmware;
+        std::function<void(std::uint16_t)> rain;
+        std::function<std::uint16_t()> dayRain;
+        if (c.model == wl::ConsoleKind::Monitor2) {
+            putOnConsole(branch.console.console(), weather);
+            rain = [&](std::uint16_t clicks) { branch.console.console().addRain(clicks); };
+            dayRain = [&] { return branch.console.console().item(wl::kDailyRain); };
+        } else {
+            weather.lastHourClicks = 2;
+            weather.last24HoursClicks = 30;
+            putOnConsole(branch.console.vantage(), onVantage(weather));
+            rain = [&](std::uint16_t clicks) { branch.console.vantage().addRain(clicks); };
+            dayRain = [&] { return branch.console.vantage().dayRain(); };
+        }
+        for (std::size_t i = 0; i < std::size(steps); ++i) {
+            const auto& step = steps[i];
+            SCOPED_TRACE(std::to_string(step.hour) + ":" + std::to_string(step.minute));
+            branch.clock.time = test::makeTime(2024, 3, 5, step.hour, step.minute);
+            rain(step.rainBefore);
+            (branch.poll.*step.command)();
+            EXPECT_EQ(branch.state.reading.RAv, step.rainOfDay);
+            EXPECT_EQ(branch.state.reading.rainHour, c.lastHour[i]);
+            test::expectRainsDecoded(branch.state.reading, test::decodeAprs(branch.weatherLine()));
+        }
+        EXPECT_EQ(dayRain(), 3);
+        EXPECT_TRUE(branch.messages.shown.empty());
 
-    // Every poll is a row, the clear's with what the day held before it.
-    const auto rows = branch.history.since(0);
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[2].source, "monitor2");
-    EXPECT_EQ(rows[2].rainClearedInches, 0.52);
-    EXPECT_EQ(rows[2].rainTotalInches, 0.0);
-    EXPECT_EQ(rows[2].rainLastHourInches, 0.15);
-    EXPECT_FALSE(rows[3].rainClearedInches);
+        // Every poll is a row, the clear's with what the day held before it.
+        const auto rows = branch.history.since(0);
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[2].source, c.source);
+        EXPECT_EQ(rows[2].rainClearedInches, 0.52);
+        EXPECT_EQ(rows[2].rainTotalInches, 0.0);
+        EXPECT_FALSE(rows[3].rainClearedInches);
+    }
 }
 
 } // namespace
