@@ -86,6 +86,8 @@ void BM_HistoryPerPoll(benchmark::State& state) {
         state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
     }
     state.counters["file_bytes_at_end"] = static_cast<double>(sizeOf(file));
+    // While the poller runs, the journal beside it grows to SQLite's checkpoint size.
+    state.counters["wal_bytes_at_end"] = static_cast<double>(sizeOf(file.string() + "-wal"));
     fs::remove_all(dir);
 }
 BENCHMARK(BM_HistoryPerPoll)->Iterations(2000)->Unit(benchmark::kMicrosecond);
