@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/ChildProgram.h"
 #include "tests/support/ProgramFolder.h"
@@ -171,6 +172,33 @@ TEST_F(HeadlessRun, ServiceWritesAtOnceAndEndsOnCtrlC) {
     ventrex.signal(SIGINT);
     EXPECT_EQ(ventrex.waitExit(10s), std::optional<int>(0)) << ventrex.err();
     EXPECT_EQ(ventrex.err(), "");
+}
+
+// Runs killed between writing their temporary file and the rename (a power cut, kill -9) leave
+// it behind; the next run that writes the beacon takes those files away.
+TEST_F(HeadlessRun, WhatKilledRunsLeftIsGoneAfterTheNextRun) {
+    settings({{4, "0"}, {5, download.string()}});
+    const std::vector<std::string> once{VENTREX_KILL_AT_RENAME, VENTREX_PROGRAM, "--once"};
+    const auto leftovers = [&] {
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            files += entry.path().filename().string().starts_with(".wxaprs.txt.") ? 1 : 0;
+        return files;
+    };
+    for (int run = 1; run <= 3; ++run) {
+        const auto killed = test::runProgram(once, dir.path(), environment("@2001-10-21 15:13:00"));
+        if (killed.status == 77)
+            GTEST_SKIP() << killed.err;
+        EXPECT_EQ(killed.status, 128 + SIGSYS) << killed.err;
+        EXPECT_EQ(leftovers(), run);
+    }
+    EXPECT_FALSE(fs::exists(dir / "wxaprs.txt"));
+
+    const auto clean = test::runProgram({VENTREX_PROGRAM, "--once"}, dir.path(),
+                                        environment("@2001-10-21 15:13:00"));
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(beacon(), "Oct 21 2001 15:13\r\n" + kWeather + "\r\n");
+    EXPECT_EQ(leftovers(), 0);
 }
 
 } // namespace
