@@ -54,7 +54,14 @@ protected:
     std::string beacon() const { return test::readFile(dir / "wxaprs.txt"); }
 
     test::TempDir dir;
-    fs::path download = fs::path(VENTREX_TEST_DATA) / "e2e/download.txt";
+    // A fresh copy where the station software would write it: the program sends no weather from
+    // a download file older than two hours, and a checkout can be older.
+    test::TempDir station;
+    fs::path download = [this] {
+        const fs::path copy = station / "download.txt";
+        fs::copy_file(fs::path(VENTREX_TEST_DATA) / "e2e/download.txt", copy);
+        return copy;
+    }();
 };
 
 TEST_F(HeadlessRun, OnceWritesTheBeaconAndEnds) {
