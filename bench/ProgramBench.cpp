@@ -1,5 +1,7 @@
 // Start-up and idle cost of the real program, each against a bare Qt Widgets program (one empty
-// window) measured in the same run, on the same desktop, with the same environment:
+// window) measured in the same run, on the same desktop, with the same environment; its memory
+// also against the bare program's window with parts like the main window's (menu bar, toolbar
+// with the style's pictures, labels and line edits with text), where what is left is our own:
 // - tray_area: an X server of the bench's own (Xvfb) with a tray host (trayer). AutoStart's start
 //   shows the wait window, polls, and hides the main window behind its tray icon: what users run.
 // - no_tray_area: the same X server without a tray host; AutoStart shows the main window, since
@@ -20,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -340,8 +343,43 @@ Started startUntilFile(const std::string& program, const std::vector<std::string
     return started;
 }
 
+// A bare window (empty, or with parts like the main window's: --parts) to its first event loop
+// run; its resident memory a second later, -1 when it did not start.
+struct BareRun {
+    Started started;
+    double rss = -1;
+};
+BareRun runBare(const Session& session, const Folder& folder, bool parts) {
+    const fs::path mark = folder.path / (parts ? "parts-ready" : "bare-ready");
+    std::vector<std::string> args{"--ready", mark.string()};
+    if (parts)
+        args.push_back("--parts");
+    BareRun run;
+    run.started = startUntilFile(BARE_QT_WINDOW, args, session.in(folder), folder, mark);
+    if (run.started.seconds >= 0) {
+        std::this_thread::sleep_for(kSettle);
+        run.rss = static_cast<double>(statusValue(run.started.pid, "VmRSS"));
+    }
+    stop(run.started.pid);
+    return run;
+}
+
+// The median, least and greatest of the values as counters <name>_median, _min and _max.
+void spread(benchmark::State& state, const std::string& name, std::vector<double> values) {
+    if (values.empty())
+        return;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    state.counters[name + "_median"] =
+        n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    state.counters[name + "_min"] = values.front();
+    state.counters[name + "_max"] = values.back();
+}
+
 // AutoStart from a download file to the first beacon, against the bare program to its first
-// event loop run; then the memory of both a second later.
+// event loop run; then the memory of both a second later, and of the bare window with parts like
+// the main window's (the fair yardstick for the shown window: the same kinds of widgets, text
+// and pictures, so that what is left over is the program's own).
 void startUpToFirstBeacon(benchmark::State& state, Desktop desktop) {
     const Session session(state, desktop);
     double ventrexSeconds = 0;
@@ -349,8 +387,12 @@ void startUpToFirstBeacon(benchmark::State& state, Desktop desktop) {
     double ventrexCpu = 0;
     double bareCpu = 0;
     double rss = 0;
-    double bareRss = 0;
+    double bareRssSum = 0;
+    double partsRssSum = 0;
     double shown = 0;
+    std::vector<double> rssRatios;
+    std::vector<double> partsRatios;
+    std::vector<double> rssValues;
     for (auto _ : state) {
         const Folder folder("18=1\n");
         const Started ventrex = startUntilFile(VENTREX_PROGRAM, {}, session.in(folder), folder,
@@ -361,22 +403,26 @@ void startUpToFirstBeacon(benchmark::State& state, Desktop desktop) {
             break;
         }
         std::this_thread::sleep_for(kSettle);
-        rss += static_cast<double>(statusValue(ventrex.pid, "VmRSS"));
+        const auto ventrexRss = static_cast<double>(statusValue(ventrex.pid, "VmRSS"));
         shown += session.mainWindowShown(ventrex.pid);
         stop(ventrex.pid);
 
-        const fs::path mark = folder.path / "bare-ready";
-        const Started bare = startUntilFile(BARE_QT_WINDOW, {"--ready", mark.string()},
-                                            session.in(folder), folder, mark);
-        if (bare.seconds < 0) {
+        const BareRun plain = runBare(session, folder, false);
+        const BareRun parts = runBare(session, folder, true);
+        if (plain.rss < 0 || parts.rss < 0) {
             state.SkipWithError("the bare program did not start");
-            stop(bare.pid);
             break;
         }
-        std::this_thread::sleep_for(kSettle);
-        bareRss += static_cast<double>(statusValue(bare.pid, "VmRSS"));
-        stop(bare.pid);
+        const Started& bare = plain.started;
+        const double barePlainRss = plain.rss;
+        const double partsRss = parts.rss;
 
+        rss += ventrexRss;
+        bareRssSum += barePlainRss;
+        partsRssSum += partsRss;
+        rssValues.push_back(ventrexRss);
+        rssRatios.push_back(ventrexRss / barePlainRss);
+        partsRatios.push_back(ventrexRss / partsRss);
         ventrexSeconds += ventrex.seconds;
         bareSeconds += bare.seconds;
         ventrexCpu += ventrex.cpuSeconds;
@@ -384,7 +430,7 @@ void startUpToFirstBeacon(benchmark::State& state, Desktop desktop) {
         state.SetIterationTime(ventrex.seconds);
     }
     const auto n = static_cast<double>(state.iterations());
-    if (n == 0)
+    if (n == 0 || rssRatios.empty())
         return;
     state.counters["ventrex_ms"] = ventrexSeconds / n * 1000;
     state.counters["bare_qt_ms"] = bareSeconds / n * 1000;
@@ -393,8 +439,13 @@ void startUpToFirstBeacon(benchmark::State& state, Desktop desktop) {
     state.counters["bare_qt_cpu_ms"] = bareCpu / n * 1000;
     state.counters["cpu_ratio"] = ventrexCpu / bareCpu;
     state.counters["rss_kB"] = rss / n;
-    state.counters["bare_qt_rss_kB"] = bareRss / n;
-    state.counters["rss_ratio"] = rss / bareRss;
+    state.counters["bare_qt_rss_kB"] = bareRssSum / n;
+    state.counters["rss_ratio"] = rss / bareRssSum;
+    state.counters["parts_qt_rss_kB"] = partsRssSum / n;
+    state.counters["parts_rss_ratio"] = rss / partsRssSum;
+    spread(state, "rss_kB", rssValues);
+    spread(state, "rss_ratio", rssRatios);
+    spread(state, "parts_rss_ratio", partsRatios);
     state.counters["main_window_shown"] = shown / n;
 }
 BENCHMARK_CAPTURE(startUpToFirstBeacon, tray_area, Desktop::TrayArea)
@@ -433,12 +484,8 @@ void idleTenMinutes(benchmark::State& state, Desktop desktop) {
         const long rss = statusValue(ventrex.pid, "VmRSS");
         stop(ventrex.pid);
 
-        const fs::path mark = folder.path / "bare-ready";
-        const Started bare = startUntilFile(BARE_QT_WINDOW, {"--ready", mark.string()},
-                                            session.in(folder), folder, mark);
-        std::this_thread::sleep_for(kSettle);
-        const long bareRss = statusValue(bare.pid, "VmRSS");
-        stop(bare.pid);
+        const double barePlainRss = runBare(session, folder, false).rss;
+        const double partsRss = runBare(session, folder, true).rss;
 
         // The compression itself costs CPU at every wake-up: an empty one-second timer under the
         // same clock shows how much.
@@ -457,8 +504,10 @@ void idleTenMinutes(benchmark::State& state, Desktop desktop) {
         state.SetIterationTime(cpu);
         state.counters["cpu_s_10min"] = cpu;
         state.counters["rss_kB"] = static_cast<double>(rss);
-        state.counters["bare_qt_rss_kB"] = static_cast<double>(bareRss);
-        state.counters["rss_ratio"] = static_cast<double>(rss) / static_cast<double>(bareRss);
+        state.counters["bare_qt_rss_kB"] = barePlainRss;
+        state.counters["rss_ratio"] = static_cast<double>(rss) / barePlainRss;
+        state.counters["parts_qt_rss_kB"] = partsRss;
+        state.counters["parts_rss_ratio"] = static_cast<double>(rss) / partsRss;
     }
 }
 BENCHMARK_CAPTURE(idleTenMinutes, tray_area, Desktop::TrayArea)

@@ -1,6 +1,8 @@
 #include "ui/VentrexApp.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <clocale>
@@ -10,6 +12,7 @@
 
 #include "core/AppIdentity.h"
 #include "ui/DeferredIconStyle.h"
+#include "ui/DesktopApplication.h"
 #include "ui/HelpManual.h"
 #include "ui/RunVentrex.h"
 #include "ui/Ventrexabout.h"
@@ -98,7 +101,7 @@ void VentrexApp::exitOnSignals() {
 }
 
 int runVentrex(int argc, char** argv) {
-    QApplication application(argc, argv);
+    DesktopApplication application(argc, argv);
     // Qt takes the C library's locale from the environment; numbers are written by our own
     // rules, and the locale facts keep a locale object of their own.
     std::setlocale(LC_NUMERIC, "C");
@@ -110,6 +113,9 @@ int runVentrex(int argc, char** argv) {
     QApplication::setStyle(new DeferredIconStyle);
 
     VentrexApp ventrex;
+    application.keepPopUpsOpenWhile([menu = QPointer<QMenu>(ventrex.window().popUpMenu())] {
+        return menu && menu->isVisible();
+    });
     ventrex.exitOnSignals();
     ventrex.startUp();
     if (ventrex.program().ended())

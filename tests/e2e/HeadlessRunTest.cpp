@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/AprsDecoder.h"
 #include "tests/support/ChildProgram.h"
@@ -55,7 +56,14 @@ protected:
     std::string beacon() const { return test::readFile(dir / "wxaprs.txt"); }
 
     test::TempDir dir;
-    fs::path download = fs::path(VENTREX_TEST_DATA) / "e2e/download.txt";
+    // A fresh copy where the station software would write it: the program sends no weather from
+    // a download file older than two hours, and a checkout can be older.
+    test::TempDir station;
+    fs::path download = [this] {
+        const fs::path copy = station / "download.txt";
+        fs::copy_file(fs::path(VENTREX_TEST_DATA) / "e2e/download.txt", copy);
+        return copy;
+    }();
 };
 
 TEST_F(HeadlessRun, OnceWritesTheBeaconAndEnds) {
@@ -249,6 +257,33 @@ TEST_F(HeadlessRun, ServiceWritesAtOnceAndEndsOnCtrlC) {
     ventrex.signal(SIGINT);
     EXPECT_EQ(ventrex.waitExit(10s), std::optional<int>(0)) << ventrex.err();
     EXPECT_EQ(ventrex.err(), "");
+}
+
+// Runs killed between writing their temporary file and the rename (a power cut, kill -9) leave
+// it behind; the next run that writes the beacon takes those files away.
+TEST_F(HeadlessRun, WhatKilledRunsLeftIsGoneAfterTheNextRun) {
+    settings({{4, "0"}, {5, download.string()}});
+    const std::vector<std::string> once{VENTREX_KILL_AT_RENAME, VENTREX_PROGRAM, "--once"};
+    const auto leftovers = [&] {
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            files += entry.path().filename().string().starts_with(".wxaprs.txt.") ? 1 : 0;
+        return files;
+    };
+    for (int run = 1; run <= 3; ++run) {
+        const auto killed = test::runProgram(once, dir.path(), environment("@2001-10-21 15:13:00"));
+        if (killed.status == 77)
+            GTEST_SKIP() << killed.err;
+        EXPECT_EQ(killed.status, 128 + SIGSYS) << killed.err;
+        EXPECT_EQ(leftovers(), run);
+    }
+    EXPECT_FALSE(fs::exists(dir / "wxaprs.txt"));
+
+    const auto clean = test::runProgram({VENTREX_PROGRAM, "--once"}, dir.path(),
+                                        environment("@2001-10-21 15:13:00"));
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(beacon(), "Oct 21 2001 15:13\r\n" + kWeather + "\r\n");
+    EXPECT_EQ(leftovers(), 0);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "tests/support/TempDir.h"
 #include "tray/QtNotificationArea.h"
 #include "tray/TrayArea.h"
+#include "ui/DesktopApplication.h"
 #include "ui/Wx1.h"
 
 namespace ventrex {
@@ -44,7 +45,7 @@ protected:
         static char name[] = "mainwindow_tests";
         static char* argv[] = {name, nullptr};
         if (QApplication::instance() == nullptr)
-            new QApplication(argc, argv);
+            new DesktopApplication(argc, argv);
     }
 
     void SetUp() override {
@@ -287,6 +288,37 @@ TEST_F(Wx1Test, PopUpItemsRunUnHideHelpExitAndCancelChangesNothing) {
     choose("mnuPopHelp", 7740, Qt::RightButton);
     choose("mnuPopExit", 7740);
     EXPECT_EQ(ran, (std::vector<std::string>{"help", "exit"}));
+}
+
+// The program loses the focus while a pop-up is open (on X11 the late report of the hidden main
+// window's focus-out): the tray menu stays open, a menu of the menu bar closes as Qt closes it.
+TEST_F(Wx1Test, ALostFocusLeavesTheTrayMenuOpenAndClosesOtherPopUps) {
+    auto* application = qobject_cast<DesktopApplication*>(qApp);
+    ASSERT_NE(application, nullptr);
+    QMenu* menu = window.popUpMenu();
+    application->keepPopUpsOpenWhile([menu] { return menu->isVisible(); });
+    const auto loseFocus = [] {
+        QEvent deactivate(QEvent::ApplicationDeactivate);
+        QCoreApplication::sendEvent(qApp, &deactivate);
+    };
+
+    window.Hide();
+    bool trayStayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        loseFocus();
+        trayStayedOpen = menu->isVisible();
+        menu->close();
+    });
+    window.Form_MouseMove(7740);
+    EXPECT_TRUE(trayStayedOpen);
+
+    window.showWindow();
+    QMenu* data = find<QMenu>("mnuDat");
+    data->popup(window.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(data->isVisible());
+    loseFocus();
+    EXPECT_FALSE(data->isVisible());
+    application->keepPopUpsOpenWhile(nullptr);
 }
 
 TEST_F(Wx1Test, EitherTrayButtonBringsTheHiddenWindowBack) {
