@@ -14,6 +14,7 @@
 #include "tray/QtNotificationArea.h"
 #include "tray/TrayArea.h"
 #include "ui/Dialogs.h"
+#include "ui/HistoryOpener.h"
 #include "ui/Wx1.h"
 
 class QSocketNotifier;
@@ -54,6 +55,7 @@ private:
     PollContext m_context;
     Poller m_poller;
     Program m_program;
+    HistoryOpener m_history;
     QSocketNotifier* m_signalNotifier = nullptr;
 };
 
