@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
@@ -180,9 +181,12 @@ HistoryWindow::HistoryWindow(Reader read, Units units, Now now, QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(m_readout);
     layout->addWidget(m_pages, 1);
-    resize(820, 780);
+    // Four charts want height; a small screen gets what it has.
+    const QRect screenRoom = screen() != nullptr ? screen()->availableGeometry() : QRect();
+    resize(820, screenRoom.isValid() ? std::min(780, screenRoom.height() - 40) : 780);
 
-    // The axis ends at the present: it moves on with the clock even when no poll comes.
+    // The axis ends at the present: it moves on with the clock even when no poll comes, by a
+    // minute on a day and by ten on a week, where a minute is less than a pixel.
     m_clock = new QTimer(this);
     m_clock->setInterval(kMinute);
     connect(m_clock, &QTimer::timeout, this, &HistoryWindow::refresh);
@@ -240,6 +244,7 @@ void HistoryWindow::setPeriod(Period period) {
     m_period = period;
     // The buttons follow when the period is set from outside.
     (period == Period::Day ? m_day : m_week)->setChecked(true);
+    m_clock->setInterval(period == Period::Day ? kMinute : 10 * kMinute);
     refresh();
 }
 
