@@ -137,6 +137,38 @@ HistoryCurves historyCurves(const std::vector<HistoryRow>& rows, HistoryUnits un
     return curves;
 }
 
+std::vector<CurvePoint> thinned(const std::vector<CurvePoint>& piece, std::int64_t bucket) {
+    if (bucket <= 0 || piece.size() <= 2)
+        return piece;
+    std::vector<std::size_t> kept{0};
+    const auto keep = [&kept](std::size_t index) {
+        if (kept.back() != index)
+            kept.push_back(index);
+    };
+    const std::int64_t from = piece.front().time;
+    for (std::size_t first = 0; first < piece.size();) {
+        const std::int64_t group = (piece[first].time - from) / bucket;
+        std::size_t low = first;
+        std::size_t high = first;
+        std::size_t end = first;
+        for (; end < piece.size() && (piece[end].time - from) / bucket == group; ++end) {
+            if (piece[end].value < piece[low].value)
+                low = end;
+            if (piece[end].value > piece[high].value)
+                high = end;
+        }
+        keep(std::min(low, high));
+        keep(std::max(low, high));
+        first = end;
+    }
+    keep(piece.size() - 1);
+    std::vector<CurvePoint> out;
+    out.reserve(kept.size());
+    for (std::size_t index : kept)
+        out.push_back(piece[index]);
+    return out;
+}
+
 std::optional<std::size_t> nearestRow(const std::vector<HistoryRow>& rows, std::int64_t time) {
     if (rows.empty())
         return std::nullopt;

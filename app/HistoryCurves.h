@@ -64,6 +64,12 @@ int temperatureDecimals(HistoryUnits units);
 int pressureDecimals(HistoryUnits units);
 int rainDecimals(HistoryUnits units);
 
+// The piece with at most two points in each `bucket` seconds (counted from its first point):
+// the lowest and the highest, in their order, and always its first and last. A week of
+// one-minute polls then draws the same outline on a chart's width with a fraction of the points.
+// A bucket of 0 or less keeps every point.
+std::vector<CurvePoint> thinned(const std::vector<CurvePoint>& piece, std::int64_t bucket);
+
 // The row nearest in time to `time` (the earlier one of two as near); nullopt for no rows.
 std::optional<std::size_t> nearestRow(const std::vector<HistoryRow>& rows, std::int64_t time);
 

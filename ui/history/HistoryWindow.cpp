@@ -36,6 +36,9 @@ constexpr qreal kBottomMargin = 10;
 constexpr qreal kBottomMarginWithLabels = 28;
 // Intervals between the marks of a value axis, at most.
 constexpr int kMostIntervals = 5;
+// Low and high pairs of points a curve keeps across the time axis, at most: about two for
+// each pixel of a wide chart.
+constexpr std::int64_t kMostPointPairs = 1200;
 
 QString unitText(const char* unit) {
     return QString::fromUtf8(unit);
@@ -324,8 +327,10 @@ void HistoryWindow::draw(const HistoryCurves& curves, HistoryUnits units) {
         c.chart->removeAllSeries();
         c.marker->hide();
     }
-    const auto add = [](Chart& c, const CurvePieces& pieces, const QString& name, QColor color,
-                        QValueAxis* axis) {
+    // A week of one-minute polls has more points than the chart has pixels.
+    const std::int64_t bucket = (m_end - m_start) / kMostPointPairs;
+    const auto add = [bucket](Chart& c, const CurvePieces& pieces, const QString& name,
+                              QColor color, QValueAxis* axis) {
         bool first = true;
         // A quantity without a single value still names itself in the legend.
         const CurvePieces none(1);
@@ -334,7 +339,7 @@ void HistoryWindow::draw(const HistoryCurves& curves, HistoryUnits units) {
             series->setName(name);
             QList<QPointF> points;
             points.reserve(static_cast<qsizetype>(piece.size()));
-            for (const CurvePoint& p : piece)
+            for (const CurvePoint& p : thinned(piece, bucket))
                 points.append(QPointF(static_cast<qreal>(p.time), p.value));
             series->replace(points);
             series->setPen(QPen(color, 1.6));

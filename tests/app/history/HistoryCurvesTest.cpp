@@ -130,6 +130,21 @@ TEST(HistoryCurves, EachLocalHourBarTakesTheLastHourRainOfItsNewestPoll) {
     EXPECT_DOUBLE_EQ(curves.hourlyRain[2].value, 0.0);
 }
 
+TEST(HistoryCurves, ThinningKeepsTheOutlineOfEachBucket) {
+    // A poll a minute; buckets of four minutes hold minutes 0-3, 4-7 and 8.
+    const double values[] = {5, 9, 1, 4, 3, 3, 3, 7, 2};
+    std::vector<CurvePoint> piece;
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        piece.push_back({kStart + static_cast<std::int64_t>(i) * 60, values[i]});
+    std::vector<std::pair<std::int64_t, double>> kept;
+    for (const CurvePoint& p : thinned(piece, 240))
+        kept.emplace_back((p.time - kStart) / 60, p.value);
+    EXPECT_EQ(kept, (std::vector<std::pair<std::int64_t, double>>{
+                        {0, 5}, {1, 9}, {2, 1}, {4, 3}, {7, 7}, {8, 2}}));
+    EXPECT_EQ(thinned(piece, 60).size(), piece.size()); // a point a bucket: all stay
+    EXPECT_EQ(thinned(piece, 0).size(), piece.size());
+}
+
 TEST(HistoryCurves, NearestRow) {
     const auto rows = rowsAt({0, 300, 600});
     const std::pair<std::int64_t, std::size_t> cases[] = {
