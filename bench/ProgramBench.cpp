@@ -485,17 +485,25 @@ bool mapsHold(pid_t pid, const std::string& library) {
 // A week of one-minute polls up to now, made once per run (on a memory file system when there
 // is one: ten thousand commits) and copied into each program's state folder.
 const fs::path& seededWeek() {
+    // Its folder goes when the bench ends.
+    struct Made {
+        Made() {
+            const fs::path under =
+                fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+            std::string pattern = (under / "ventrex-week-XXXXXX").string();
+            folder = mkdtemp(pattern.data());
+        }
+        ~Made() { fs::remove_all(folder); }
+        fs::path folder;
+    };
+    static const Made made;
     static const fs::path file = [] {
-        const fs::path folder = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (folder / "ventrex-week-XXXXXX").string();
-        const fs::path made = mkdtemp(pattern.data());
-        const fs::path store = made / "history.sqlite3";
+        const fs::path store = made.folder / "history.sqlite3";
         const std::int64_t now = std::time(nullptr);
         ventrex::SqliteWeatherHistory history(store);
         for (const ventrex::HistoryRow& row :
              ventrex::sim::simulatedWeather(now - 7 * 24 * 3600, now, 60))
             history.record(row);
-        std::atexit([] { fs::remove_all(seededWeek().parent_path()); });
         return store;
     }();
     return file;
