@@ -16,6 +16,7 @@
 #include "tray/QtNotificationArea.h"
 #include "tray/TrayArea.h"
 #include "ui/Dialogs.h"
+#include "ui/HistoryOpener.h"
 #include "ui/Wx1.h"
 
 class QSocketNotifier;
@@ -57,6 +58,7 @@ private:
     PollContext m_context;
     Poller m_poller;
     Program m_program;
+    HistoryOpener m_historyWindow;
     QSocketNotifier* m_signalNotifier = nullptr;
 };
 
