@@ -22,9 +22,15 @@ double rainBetween(const Sample& before, const Sample& after) {
 
 } // namespace
 
+std::int64_t pollSlack(std::int64_t pollSeconds) {
+    return std::min<std::int64_t>(pollSeconds / 2, 60);
+}
+
 std::optional<double> rainWithin(const std::vector<HistoryRow>& rows, std::string_view source,
-                                 std::int64_t now, std::int64_t seconds, std::int64_t maxGap) {
-    const std::int64_t start = now - seconds;
+                                 std::int64_t now, std::int64_t seconds, std::int64_t pollSeconds) {
+    const std::int64_t slack = pollSlack(pollSeconds);
+    const std::int64_t start = now - seconds + slack;
+    const std::int64_t maxGap = 2 * pollSeconds + slack;
     std::optional<Sample> previous;
     double rain = 0;
     for (const HistoryRow& row : rows) {
@@ -47,9 +53,8 @@ std::optional<double> rainWithin(const std::vector<HistoryRow>& rows, std::strin
 
 CounterRain counterRain(const std::vector<HistoryRow>& rows, std::string_view source,
                         std::int64_t now, std::int64_t pollSeconds) {
-    const std::int64_t maxGap = 2 * pollSeconds;
-    return {rainWithin(rows, source, now, kHourSeconds, maxGap),
-            rainWithin(rows, source, now, kDaySeconds, maxGap)};
+    return {rainWithin(rows, source, now, kHourSeconds, pollSeconds),
+            rainWithin(rows, source, now, kDaySeconds, pollSeconds)};
 }
 
 std::int64_t counterRainStart(std::int64_t now, std::int64_t pollSeconds) {

@@ -18,21 +18,28 @@ struct CounterRain {
     std::optional<double> last24Hours;
 };
 
+// How late a poll may come after its time and still count as made then: half a poll interval,
+// at most a minute. A poll is stamped when the station has answered, some seconds after its
+// minute (more when ventrex --once starts from cron); without this slack the poll made "at" the
+// window's start would fall inside it and the hour would take in the whole interval before.
+std::int64_t pollSlack(std::int64_t pollSeconds);
+
 // The rain of the window (now - seconds, now] worked out from the station's rain counter in the
 // history rows of `source` (oldest first; rows of other sources, rows after `now` and rows
-// without a counter are no samples).
+// without a counter are no samples), polled every `pollSeconds`.
 //
-// The window is known when it is covered: a sample at or before its start, and no two
-// neighbouring samples from that one up to `now` more than `maxGap` seconds apart (the poll of
-// `now` itself is normally the last sample). The rain between two samples counts whole in the
-// window in which the later one lies, as a download file's record counts in the window its stamp
-// lies in. A counter that drops (the console cleared, a wrap, a new station) restarts the count
-// there and never counts as rain. A row that says Ventrex cleared the counter just before it
-// (rainClearedInches) keeps the rain up to the clear and counts on from zero after it.
+// The window is known when it is covered: a sample at or before its start (give or take the
+// poll slack), and no two neighbouring samples from that one up to `now` more than two poll
+// intervals (and the slack) apart; the poll of `now` itself is normally the last sample. The
+// rain between two samples counts whole in the window in which the later one lies, as a download
+// file's record counts in the window its stamp lies in. A counter that drops (the console
+// cleared, a wrap, a new station) restarts the count there and never counts as rain. A row that
+// says Ventrex cleared the counter just before it (rainClearedInches) keeps the rain up to the
+// clear and counts on from zero after it.
 std::optional<double> rainWithin(const std::vector<HistoryRow>& rows, std::string_view source,
-                                 std::int64_t now, std::int64_t seconds, std::int64_t maxGap);
+                                 std::int64_t now, std::int64_t seconds, std::int64_t pollSeconds);
 
-// Both windows, with gaps of up to two poll intervals.
+// Both windows.
 CounterRain counterRain(const std::vector<HistoryRow>& rows, std::string_view source,
                         std::int64_t now, std::int64_t pollSeconds);
 

@@ -38,7 +38,8 @@ std::vector<HistoryRow> rowsOf(const std::vector<Sample>& samples) {
     return rows;
 }
 
-// The hour's window with a poll every 30 minutes: gaps of up to an hour are covered.
+// The hour's window with a poll every 30 minutes: gaps of up to an hour (and the slack of a
+// minute) are covered.
 TEST(RainWithin, TheLastHourFromTheCounter) {
     const struct {
         const char* name;
@@ -58,7 +59,7 @@ TEST(RainWithin, TheLastHourFromTheCounter) {
          {{100, 1.00}, {30, 1.10}, {0, 1.25}},
          std::nullopt},
         {"the newest sample may be up to two intervals old", {{60, 1.00}, {30, 1.10}}, 0.10},
-        {"but no older", {{120, 1.00}, {61, 1.10}}, std::nullopt},
+        {"but no older", {{120, 1.00}, {62, 1.10}}, std::nullopt},
         {"no rain", {{60, 0.40}, {30, 0.40}, {0, 0.40}}, 0.0},
         {"a drop restarts the count and never counts",
          {{60, 1.00}, {30, 1.20}, {15, 0.05}, {0, 0.10}},
@@ -94,12 +95,44 @@ TEST(RainWithin, TheLastHourFromTheCounter) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto rain =
-            rainWithin(rowsOf(c.samples), "monitor2", kNow, kHourSeconds, 60 * kMinute);
+            rainWithin(rowsOf(c.samples), "monitor2", kNow, kHourSeconds, 30 * kMinute);
         ASSERT_EQ(rain.has_value(), c.rain.has_value()) << rain.value_or(-1);
         if (c.rain) {
             EXPECT_NEAR(*rain, *c.rain, 1e-9);
         }
     }
+}
+
+// Hourly polls, each stamped when the station has answered, seconds after its hour: the poll of
+// an hour ago is still the hour's start, unless it came later than the slack of a minute.
+TEST(RainWithin, APollSecondsLateIsStillMadeAtItsTime) {
+    const struct {
+        const char* name;
+        std::int64_t lateBy; // the poll of an hour ago, after its hour
+        std::optional<double> rain;
+    } cases[] = {
+        {"on time", 0, 0.0},
+        {"40 s late", 40, 0.0},
+        {"a minute late", 60, 0.0},
+        {"90 s late: the hour takes in the one before", 90, 0.04},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<HistoryRow> rows(3);
+        const double totals[] = {0.10, 0.14, 0.14};
+        const std::int64_t times[] = {kNow - 2 * kHourSeconds + 5, kNow - kHourSeconds + c.lateBy,
+                                      kNow};
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i].time = times[i];
+            rows[i].source = "ultimeter";
+            rows[i].rainTotalInches = totals[i];
+        }
+        const auto rain = rainWithin(rows, "ultimeter", kNow, kHourSeconds, kHourSeconds);
+        ASSERT_EQ(rain.has_value(), c.rain.has_value());
+        EXPECT_NEAR(rain.value_or(-1), c.rain.value_or(-1), 1e-9);
+    }
+    EXPECT_EQ(pollSlack(60), 30);
+    EXPECT_EQ(pollSlack(5 * kMinute), 60);
 }
 
 // A day of polls every 30 minutes with 0.01 in each: the day's window needs the whole day.
