@@ -14,6 +14,8 @@
 // time both used by then is given beside the wall time, since a busy machine stretches the wall
 // time of both unevenly. Resident memory is read a second after that for both, and after ten
 // minutes of polling for the program.
+// The history window, which comes in a module of its own, is opened on a week of one-minute polls
+// (openHistoryWindow): its time and memory, and that nothing of it is loaded before.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,6 +38,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/SqliteWeatherHistory.h"
+#include "tools/sim/weather/SimulatedWeather.h"
 
 extern char** environ;
 
@@ -300,10 +306,11 @@ struct Session {
         }
     }
 
-    // The program's settings folder and runtime folder are the folder's own.
+    // The program's settings, state and runtime folders are the folder's own.
     Environment in(const Folder& folder) const {
         Environment all = env;
         all["XDG_CONFIG_HOME"] = (folder.path / "cfg").string();
+        all["XDG_STATE_HOME"] = (folder.path / "state").string();
         all["XDG_RUNTIME_DIR"] = folder.path.string();
         return all;
     }
@@ -517,6 +524,143 @@ BENCHMARK_CAPTURE(idleTenMinutes, offscreen, Desktop::Offscreen)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// Whether the program has the library mapped, from /proc/<pid>/maps.
+bool mapsHold(pid_t pid, const std::string& library) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    const std::string maps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return maps.find(library) != std::string::npos;
+}
+
+// A week of one-minute polls up to now, made once per run (on a memory file system when there
+// is one: ten thousand commits) and copied into each program's state folder.
+const fs::path& seededWeek() {
+    // Its folder goes when the bench ends.
+    struct Made {
+        Made() {
+            const fs::path under =
+                fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+            std::string pattern = (under / "ventrex-week-XXXXXX").string();
+            folder = mkdtemp(pattern.data());
+        }
+        ~Made() { fs::remove_all(folder); }
+        fs::path folder;
+    };
+    static const Made made;
+    static const fs::path file = [] {
+        const fs::path store = made.folder / "history.sqlite3";
+        const std::int64_t now = std::time(nullptr);
+        ventrex::SqliteWeatherHistory history(store);
+        for (const ventrex::HistoryRow& row :
+             ventrex::sim::simulatedWeather(now - 7 * 24 * 3600, now, 60))
+            history.record(row);
+        return store;
+    }();
+    return file;
+}
+
+// CPU time the program goes on using until it has been idle for `quiet`, in seconds.
+double cpuUntilIdle(pid_t pid, std::chrono::milliseconds quiet, std::chrono::seconds limit) {
+    const double start = threadSeconds(pid);
+    double last = start;
+    auto since = Clock::now();
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        std::this_thread::sleep_for(20ms);
+        const double now = threadSeconds(pid);
+        if (now - last > 0.002) {
+            last = now;
+            since = Clock::now();
+        } else if (Clock::now() - since >= quiet) {
+            break;
+        }
+    }
+    return last - start;
+}
+
+// The history window on a week of one-minute polls (10,081 rows), opened from the shown main
+// window with Ctrl+H on an X server without a tray host: the time until it shows and the CPU
+// time the program spent on it, then its last 7 days (Alt+D) until the program is idle again,
+// and the resident memory before, after opening and with the week shown. Whether the window's
+// module is loaded before the window opens, and after, is read from the program's maps.
+void openHistoryWindow(benchmark::State& state) {
+    const Session session(state, Desktop::NoTrayArea);
+    if (session.x == nullptr)
+        return;
+    const fs::path& week = seededWeek();
+    double openSeconds = 0;
+    double openCpu = 0;
+    double weekCpu = 0;
+    double rssBefore = 0;
+    double rssOpen = 0;
+    double rssWeek = 0;
+    double loadedBefore = 0;
+    double loadedAfter = 0;
+    for (auto _ : state) {
+        const Folder folder("18=1\n");
+        fs::create_directories(folder.path / "state/ventrex");
+        fs::copy_file(week, folder.path / "state/ventrex/history.sqlite3");
+        Environment env = session.in(folder);
+        env["XDG_STATE_HOME"] = (folder.path / "state").string();
+        const Started ventrex =
+            startUntilFile(VENTREX_PROGRAM, {}, env, folder, folder.path / "wxaprs.txt");
+        const std::string pid = std::to_string(ventrex.pid);
+        const std::vector<std::string> mainWindow = {"search", "--sync", "--onlyvisible", "--pid",
+                                                     pid, "--name", "^ventrex +[0-9]"};
+        if (ventrex.seconds < 0 || !session.x->xdotool(mainWindow)) {
+            state.SkipWithError("no beacon or no main window");
+            stop(ventrex.pid);
+            break;
+        }
+        std::this_thread::sleep_for(kSettle);
+        rssBefore += static_cast<double>(statusValue(ventrex.pid, "VmRSS"));
+        loadedBefore += mapsHold(ventrex.pid, "libventrex-history.so") ? 1 : 0;
+
+        const double cpuAtStart = threadSeconds(ventrex.pid);
+        const auto start = Clock::now();
+        std::vector<std::string> press = mainWindow;
+        press.insert(press.end(), {"windowfocus", "--sync", "key", "ctrl+h"});
+        session.x->xdotool(press);
+        const bool shown = waitFor(
+            [&] {
+                return session.x->xdotool(
+                    {"search", "--onlyvisible", "--pid", pid, "--name", "^Ventrex History$"});
+            },
+            30000ms);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!shown) {
+            state.SkipWithError("the history window did not show");
+            stop(ventrex.pid);
+            break;
+        }
+        cpuUntilIdle(ventrex.pid, 300ms, 10s);
+        openCpu += threadSeconds(ventrex.pid) - cpuAtStart;
+        openSeconds += seconds;
+        std::this_thread::sleep_for(kSettle);
+        rssOpen += static_cast<double>(statusValue(ventrex.pid, "VmRSS"));
+        loadedAfter += mapsHold(ventrex.pid, "libventrex-history.so") ? 1 : 0;
+
+        // The new window has the focus.
+        session.x->xdotool({"key", "alt+d"});
+        weekCpu += cpuUntilIdle(ventrex.pid, 300ms, 20s);
+        std::this_thread::sleep_for(kSettle);
+        rssWeek += static_cast<double>(statusValue(ventrex.pid, "VmRSS"));
+        stop(ventrex.pid);
+        state.SetIterationTime(seconds);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    if (n == 0)
+        return;
+    state.counters["open_ms"] = openSeconds / n * 1000;
+    state.counters["open_cpu_ms"] = openCpu / n * 1000;
+    state.counters["week_cpu_ms"] = weekCpu / n * 1000;
+    state.counters["rss_before_kB"] = rssBefore / n;
+    state.counters["rss_open_kB"] = rssOpen / n;
+    state.counters["rss_week_kB"] = rssWeek / n;
+    state.counters["module_before_open"] = loadedBefore / n;
+    state.counters["module_after_open"] = loadedAfter / n;
+}
+BENCHMARK(openHistoryWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -63,6 +63,7 @@ protected:
             {&Wx1::resetGustRequested, "reset gust"},
             {&Wx1::resetDailyRainRequested, "reset rain"},
             {&Wx1::resetBothRequested, "reset both"},
+            {&Wx1::historyRequested, "history"},
         };
         for (const auto& [signal, name] : requests)
             QObject::connect(&window, signal, &window,
@@ -150,7 +151,11 @@ TEST_F(Wx1Test, LayoutCarriesTheNamesAndTexts) {
     QStringList popUp;
     for (QAction* a : window.popUpMenu()->actions())
         popUp << a->text();
-    EXPECT_EQ(popUp, (QStringList{"UnHide", "Help", "Exit", "Cancel"}));
+    EXPECT_EQ(popUp, (QStringList{"UnHide", "History", "Help", "Exit", "Cancel"}));
+    QStringList data;
+    for (QAction* a : find<QMenu>("mnuDat")->actions())
+        data << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(data, (QStringList{"&Reset Gust", "Reset &DailyRain", "Reset &Both", "-", "&History"}));
     EXPECT_FALSE(find<QAction>("mnuStart")->isEnabled());
     EXPECT_FALSE(find<QAction>("mnuMan")->isEnabled());
     EXPECT_EQ(find<QAction>("mnuHelp")->shortcut(), QKeySequence(Qt::Key_F1));
@@ -185,10 +190,11 @@ TEST_F(Wx1Test, DisabledToolbarKeysGiveNoClick) {
 
 TEST_F(Wx1Test, MenusRunTheirCommands) {
     for (const char* item : {"mnuExit", "mnuO", "mnuRs", "mnuRr", "mnuRb", "mnuHelp", "mnuAbout",
-                             "mnuPopHelp", "mnuPopExit"})
+                             "mnuPopHelp", "mnuPopExit", "mnuHist", "mnuPopHist"})
         find<QAction>(item)->trigger();
     EXPECT_EQ(ran, (std::vector<std::string>{"exit", "options", "reset gust", "reset rain",
-                                             "reset both", "help", "about", "help", "exit"}));
+                                             "reset both", "help", "about", "help", "exit",
+                                             "history", "history"}));
 }
 
 TEST_F(Wx1Test, F1RunsHelp) {
@@ -197,6 +203,20 @@ TEST_F(Wx1Test, F1RunsHelp) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_F1);
     EXPECT_EQ(ran, std::vector<std::string>{"help"});
+}
+
+// The history is there to look at in either mode, though manual input disables the Data menu.
+TEST_F(Wx1Test, CtrlHOpensTheHistoryInEitherMode) {
+    window.showWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (bool manual : {false, true}) {
+        SCOPED_TRACE(manual);
+        window.showMode(manual);
+        ran.clear();
+        QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier);
+        EXPECT_EQ(ran, std::vector<std::string>{"history"});
+    }
 }
 
 TEST_F(Wx1Test, ModeSwitchesTheControls) {
