@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <system_error>
 
 namespace ventrex {
@@ -53,7 +54,10 @@ std::unique_ptr<DlStationLibrary> DlStationLibrary::load(const std::filesystem::
                           resolve(handle, "GetOutsideHumidity", l.m_getOutsideHumidity, why) &&
                           resolve(handle, "CloseCommPort", l.m_closeCommPort, why) &&
                           resolve(handle, "ClearHiWindSpeed", l.m_clearHiWindSpeed, why) &&
-                          resolve(handle, "ClearDailyRain", l.m_clearDailyRain, why);
+                          resolve(handle, "ClearDailyRain", l.m_clearDailyRain, why) &&
+                          resolve(handle, "GetConsoleType", l.m_getConsoleType, why) &&
+                          resolve(handle, "GetFirmwareVersion", l.m_getFirmwareVersion, why) &&
+                          resolve(handle, "GetFirmwareDate", l.m_getFirmwareDate, why);
     if (!complete)
         return nullptr; // the destructor unloads it
     return library;
@@ -101,6 +105,27 @@ void DlStationLibrary::ClearHiWindSpeed() {
 }
 void DlStationLibrary::ClearDailyRain() {
     m_clearDailyRain();
+}
+
+std::int16_t DlStationLibrary::GetConsoleType() {
+    return m_getConsoleType();
+}
+
+namespace {
+
+std::string textOf(std::int16_t (*fn)(char*, std::int16_t)) {
+    char text[64] = {};
+    const std::int16_t length = fn(text, sizeof text);
+    return std::string(text, static_cast<std::size_t>(std::clamp<int>(length, 0, sizeof text - 1)));
+}
+
+} // namespace
+
+std::string DlStationLibrary::GetFirmwareVersion() {
+    return textOf(m_getFirmwareVersion);
+}
+std::string DlStationLibrary::GetFirmwareDate() {
+    return textOf(m_getFirmwareDate);
 }
 
 } // namespace ventrex

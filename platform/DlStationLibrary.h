@@ -16,9 +16,12 @@ namespace ventrex {
 //   int16_t GetWindDirection(void);   float GetDailyRain(void);   int16_t GetRainCal(void);
 //   int16_t GetOutsideHumidity(void);   void CloseCommPort(void);
 //   void ClearHiWindSpeed(void);   void ClearDailyRain(void);
+// and those that tell which console answered:
+//   int16_t GetConsoleType(void);   int16_t GetFirmwareVersion(char* text, int16_t size);
+//   int16_t GetFirmwareDate(char* text, int16_t size);
 class DlStationLibrary : public StationLibrary {
 public:
-    // The library in `file` with all twelve operations, or nullptr when the file is missing,
+    // The library in `file` with all its operations, or nullptr when the file is missing,
     // does not load or lacks an operation; `why` then says which.
     static std::unique_ptr<DlStationLibrary> load(const std::filesystem::path& file,
                                                   std::string* why = nullptr);
@@ -40,12 +43,16 @@ public:
     void CloseCommPort() override;
     void ClearHiWindSpeed() override;
     void ClearDailyRain() override;
+    std::int16_t GetConsoleType() override;
+    std::string GetFirmwareVersion() override;
+    std::string GetFirmwareDate() override;
 
 private:
     using VoidFn = void (*)();
     using OpenFn = void (*)(std::int16_t, std::int32_t);
     using FloatFn = float (*)();
     using ShortFn = std::int16_t (*)();
+    using TextFn = std::int16_t (*)(char*, std::int16_t);
 
     DlStationLibrary(void* handle, std::filesystem::path file);
 
@@ -63,6 +70,9 @@ private:
     VoidFn m_closeCommPort = nullptr;
     VoidFn m_clearHiWindSpeed = nullptr;
     VoidFn m_clearDailyRain = nullptr;
+    ShortFn m_getConsoleType = nullptr;
+    TextFn m_getFirmwareVersion = nullptr;
+    TextFn m_getFirmwareDate = nullptr;
 };
 
 } // namespace ventrex

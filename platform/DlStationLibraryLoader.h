@@ -11,7 +11,7 @@
 namespace ventrex {
 
 // Finds libweatherlink.so beside the program (the folder of /proc/self/exe) and then in the
-// installed library folder, and loads the first that loads with all twelve operations. A
+// installed library folder, and loads the first that loads with all its operations. A
 // failure is not remembered: once the user has put the library in place, the next poll finds
 // it. A library once loaded stays loaded for the loader's life.
 class DlStationLibraryLoader : public StationLibraryLoader {

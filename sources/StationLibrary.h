@@ -7,7 +7,8 @@
 
 namespace ventrex {
 
-// The twelve operations of the Monitor II station library, with its argument and result types.
+// The operations of the station library, with its argument and result types: the twelve of the
+// Monitor II library, then those that tell which console answered.
 // Units: degrees Fahrenheit, inches of mercury, knots, degrees, percent; the daily rain in the
 // measure that (rain x 10 / rain calibration x 100) turns into hundredths of an inch.
 // GetOutsideTemp reports failures as values below -100: -101 port error, -102 memory error,
@@ -27,6 +28,13 @@ public:
     virtual void CloseCommPort() = 0;
     virtual void ClearHiWindSpeed() = 0;
     virtual void ClearDailyRain() = 0;
+    // Which console answered when the port was opened: 2 Weather Monitor II, 16 Vantage Pro or
+    // Pro2, 17 Vantage Vue; -1 when none did.
+    virtual std::int16_t GetConsoleType() = 0;
+    // What a Vantage console tells of its firmware, its version ("3.12") and its date
+    // ("Apr 24 2002"); "" where it tells nothing.
+    virtual std::string GetFirmwareVersion() = 0;
+    virtual std::string GetFirmwareDate() = 0;
 };
 
 // Loads the station library on first use.

@@ -1,5 +1,7 @@
 #include "platform/weatherlink/Console.h"
 
+#include <string_view>
+
 #include "platform/weatherlink/MemoryFrame.h"
 
 namespace ventrex::weatherlink {
@@ -81,6 +83,38 @@ bool Console::ask(std::span<const std::uint8_t> command, std::vector<std::uint8_
     }
     giveUp(answered ? Failure::BadAnswer : Failure::NoAnswer);
     return false;
+}
+
+std::optional<std::string> Console::askLine(std::span<const std::uint8_t> command) {
+    if (m_failure != Failure::None)
+        return std::nullopt;
+    m_link.flushInput();
+    // LF CR "OK" LF CR, the text, LF CR: a line of a few words.
+    constexpr std::size_t kLongest = 64;
+    const auto deadline = Link::Clock::now() + m_timing.answerWait +
+                          lineTime(command.size() + kLongest, m_link.baud());
+    if (!m_link.write(command, deadline))
+        return std::nullopt;
+    static constexpr std::string_view kOk = "OK\n\r";
+    std::string answer;
+    while (answer.size() < kLongest) {
+        std::uint8_t byte = 0;
+        if (m_link.read(std::span(&byte, 1), deadline) == 0)
+            return std::nullopt;
+        answer += static_cast<char>(byte);
+        // Some consoles leave out the LF CR in front of the OK.
+        const auto ok = answer.find(kOk);
+        if (ok == std::string::npos || answer.size() < ok + kOk.size() + 2 ||
+            answer.compare(answer.size() - 2, 2, "\n\r") != 0)
+            continue;
+        std::string text = answer.substr(ok + kOk.size(), answer.size() - 2 - ok - kOk.size());
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        while (!text.empty() && text.front() == ' ')
+            text.erase(0, 1);
+        return text;
+    }
+    return std::nullopt;
 }
 
 bool Console::wakeUp(bool giveUpWhenSilent) {

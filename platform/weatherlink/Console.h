@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/weatherlink/Failure.h"
@@ -41,6 +42,10 @@ public:
     // out which console is there.
     Attempt probe(std::span<const std::uint8_t> command, std::span<std::uint8_t> reply,
                   std::chrono::milliseconds wait);
+    // A command answered with "OK" and one line of text (a Vantage's VER and NVER): the text, or
+    // nullopt when no such answer comes. One try that never gives the session up, since a
+    // console may not know the command.
+    std::optional<std::string> askLine(std::span<const std::uint8_t> command);
     // A Vantage console's wake-up: LF answered LF CR, tried up to `wakeAttempts` times. With
     // `giveUp` a console that never answers ends the session.
     bool wakeUp(bool giveUpWhenSilent = true);

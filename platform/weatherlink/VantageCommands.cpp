@@ -42,6 +42,13 @@ bool VantageCommands::clear(std::string_view command) {
     return m_console.ask(line(command), none, [](std::span<const std::uint8_t>) { return true; });
 }
 
+std::optional<std::string> VantageCommands::textLine(std::string_view command) {
+    // A console that does not know the command must not end the session.
+    if (!m_console.wakeUp(false))
+        return std::nullopt;
+    return m_console.askLine(line(command));
+}
+
 std::optional<VantageLoop> VantageCommands::loop() {
     return fetch("LOOP 1", kVantageLoopSize, decodeVantageLoop, m_console.timing().packetWait);
 }
@@ -60,6 +67,14 @@ bool VantageCommands::clearDailyHighs() {
 
 bool VantageCommands::clearDayRain() {
     return clear("CLRVAR 13");
+}
+
+std::optional<std::string> VantageCommands::firmwareVersion() {
+    return textLine("NVER");
+}
+
+std::optional<std::string> VantageCommands::firmwareDate() {
+    return textLine("VER");
 }
 
 } // namespace ventrex::weatherlink

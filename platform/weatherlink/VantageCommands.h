@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/weatherlink/Console.h"
@@ -27,6 +28,11 @@ public:
     bool clearDailyHighs();
     // "CLRVAR 13": clears the day rain.
     bool clearDayRain();
+    // "NVER": the firmware's version ("3.12"); a Pro2 before firmware 1.90 and the original
+    // Vantage Pro do not know the command.
+    std::optional<std::string> firmwareVersion();
+    // "VER": the date of the firmware ("Apr 24 2002").
+    std::optional<std::string> firmwareDate();
 
 private:
     template <typename Decode>
@@ -34,6 +40,7 @@ private:
                std::optional<std::chrono::milliseconds> replyWait = std::nullopt)
         -> decltype(decode(std::span<const std::uint8_t>{}));
     bool clear(std::string_view command);
+    std::optional<std::string> textLine(std::string_view command);
 
     Console& m_console;
 };

@@ -1,5 +1,5 @@
 /* Station library for the Weather Monitor II and the Vantage Pro, Pro2 and Vue consoles: the
- * twelve operations the program uses.
+ * operations the program uses.
  *
  * OpenCommPort opens "Com<port>" at the given rate (1200, 2400, 4800, 9600, 14400 or 19200
  * baud; a Monitor II runs at 2400, a Vantage at what its console is set to, 19200 out of the
@@ -18,6 +18,14 @@
  * -105 its answers stay refused or garbled, -106 the outside sensor has no reading. After a
  * failure the other readings are 0. Without a reading GetWindDirection is -1 and
  * GetOutsideHumidity is 0.
+ *
+ * GetConsoleType tells which console answered when the port was opened: 2 a Weather Monitor
+ * II, 16 a Vantage Pro or Pro2 (the console does not tell them apart), 17 a Vantage Vue, -1
+ * none. GetFirmwareVersion ("3.12") and GetFirmwareDate ("Apr 24 2002") copy what a Vantage
+ * console tells of its firmware into `text`, ended by a NUL and cut to `size` bytes, and return
+ * its length: 0 when the console tells nothing (a Monitor II never does; only a Pro2 with
+ * firmware 1.90 or later and the Vue tell the version). Both ask the console without changing
+ * anything on it.
  */
 #ifndef VENTREX_WEATHERLINK_H
 #define VENTREX_WEATHERLINK_H
@@ -46,6 +54,9 @@ WEATHERLINK_API int16_t GetOutsideHumidity(void);
 WEATHERLINK_API void CloseCommPort(void);
 WEATHERLINK_API void ClearHiWindSpeed(void);
 WEATHERLINK_API void ClearDailyRain(void);
+WEATHERLINK_API int16_t GetConsoleType(void);
+WEATHERLINK_API int16_t GetFirmwareVersion(char* text, int16_t size);
+WEATHERLINK_API int16_t GetFirmwareDate(char* text, int16_t size);
 
 #ifdef __cplusplus
 }

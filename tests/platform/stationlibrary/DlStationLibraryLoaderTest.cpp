@@ -43,10 +43,14 @@ TEST(DlStationLibraryLoader, PassesArgumentsAndResultsWithTheirTypes) {
     library->CloseCommPort();
     library->ClearDailyRain();
     library->ClearHiWindSpeed();
+    EXPECT_EQ(library->GetConsoleType(), 16);
+    EXPECT_EQ(library->GetFirmwareVersion(), "3.12");
+    EXPECT_EQ(library->GetFirmwareDate(), "Apr 24 2002");
     EXPECT_EQ(callsSeen(FAKE_LIBRARY),
               "OpenCommPort(3,19200);GetOutsideTemp;GetBarometer;GetWindSpeed;GetHiWindSpeed;"
               "GetWindDirection;GetDailyRain;GetRainCal;GetOutsideHumidity;CloseCommPort;"
-              "ClearDailyRain;ClearHiWindSpeed;");
+              "ClearDailyRain;ClearHiWindSpeed;GetConsoleType;GetFirmwareVersion(64);"
+              "GetFirmwareDate;");
 }
 
 TEST(DlStationLibraryLoader, LooksBesideTheProgramFirst) {

@@ -1,6 +1,7 @@
-// A stand-in for the station library: the twelve operations with fixed readings, each call
+// A stand-in for the station library: its operations with fixed readings, each call
 // written to a log that the tests read back through FakeCallLog.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -68,4 +69,17 @@ void ClearDailyRain() {
     note("ClearDailyRain");
 }
 #endif
+std::int16_t GetConsoleType() {
+    note("GetConsoleType");
+    return 16;
+}
+std::int16_t GetFirmwareVersion(char* text, std::int16_t size) {
+    note("GetFirmwareVersion(" + std::to_string(size) + ")");
+    return static_cast<std::int16_t>(std::snprintf(text, static_cast<std::size_t>(size), "3.12"));
+}
+std::int16_t GetFirmwareDate(char* text, std::int16_t size) {
+    note("GetFirmwareDate");
+    return static_cast<std::int16_t>(
+        std::snprintf(text, static_cast<std::size_t>(size), "Apr 24 2002"));
+}
 }

@@ -37,6 +37,9 @@ public:
     MOCK_METHOD(void, CloseCommPort, (), (override));
     MOCK_METHOD(void, ClearHiWindSpeed, (), (override));
     MOCK_METHOD(void, ClearDailyRain, (), (override));
+    MOCK_METHOD(std::int16_t, GetConsoleType, (), (override));
+    MOCK_METHOD(std::string, GetFirmwareVersion, (), (override));
+    MOCK_METHOD(std::string, GetFirmwareDate, (), (override));
 };
 
 class MockSerialComponent : public SerialComponent {

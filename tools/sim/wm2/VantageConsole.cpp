@@ -91,6 +91,14 @@ VantageConsole::Bytes VantageConsole::answer(const std::string& command) {
     }
     if (command == "TEST")
         return {kLf, kCr, 'T', 'E', 'S', 'T', kLf, kCr};
+    if (command == "VER") {
+        m_log.push_back("VER: firmware of " + m_firmwareDate);
+        return okLine(m_firmwareDate);
+    }
+    if (command == "NVER" && !m_firmwareVersion.empty()) {
+        m_log.push_back("NVER: firmware " + m_firmwareVersion);
+        return okLine(m_firmwareVersion);
+    }
     if (startsWith(command, "LOOP ") && numberOf(command.substr(5), 10) > 0) {
         ++m_counts.loop;
         const bool damaged = m_faults.badCrc || m_faults.badCrcPackets > 0;
@@ -126,6 +134,20 @@ VantageConsole::Bytes VantageConsole::answer(const std::string& command) {
     ++m_counts.ignored;
     m_log.push_back("ignored a command of " + std::to_string(command.size()) + " bytes");
     return {};
+}
+
+VantageConsole::Bytes VantageConsole::okLine(const std::string& text) {
+    Bytes reply{kLf, kCr, 'O', 'K', kLf, kCr};
+    reply.insert(reply.end(), text.begin(), text.end());
+    reply.push_back(kLf);
+    reply.push_back(kCr);
+    return reply;
+}
+
+void VantageConsole::setFirmware(std::string date, std::string version) {
+    const std::lock_guard lock(m_mutex);
+    m_firmwareDate = std::move(date);
+    m_firmwareVersion = std::move(version);
 }
 
 VantageConsole::Bytes VantageConsole::eepromRead(const std::string& arguments) {

@@ -71,6 +71,9 @@ public:
     void setRainCollector(std::uint8_t bits);
     std::uint8_t setupByte() const;
     void setFaults(const VantageFaults& faults);
+    // The firmware as VER (its date) and NVER (its version) tell it; a console without a
+    // version does not know NVER, as the original Vantage Pro.
+    void setFirmware(std::string date, std::string version);
 
     VantageCounts counts() const;
     // One line per command answered, for the demo's log; cleared when taken.
@@ -85,6 +88,7 @@ private:
     Bytes hiLowsRecord() const;
     Bytes eepromRead(const std::string& arguments);
     Bytes clearVariable(const std::string& arguments);
+    static Bytes okLine(const std::string& text);
     bool asleep(Clock::time_point now) const;
 
     const weatherlink::ConsoleKind m_model;
@@ -97,6 +101,8 @@ private:
     std::uint16_t m_dayRain = 0;
     std::array<std::uint8_t, 4096> m_eeprom{};
     Clock::time_point m_awakeUntil{}; // asleep from the start
+    std::string m_firmwareDate = "Apr 10 2012";
+    std::string m_firmwareVersion = "3.12";
     std::vector<std::string> m_log;
 };
 

@@ -19,11 +19,13 @@ constexpr std::string_view kHelp = R"(Usage: ventrex-wm2sim [options]
 Simulates a Weather Monitor II, Vantage Pro2 or Vantage Vue console on a pseudo-terminal. It
 prints the device to use as the serial port and answers the console's commands at the chosen
 line rate until it is interrupted (Ctrl+C): LOOP, WRD and WWR on a Monitor II; the wake-up,
-WRD, LOOP, HILOWS, EEBRD, CLRHIGHS and CLRVAR on a Vantage. High wind speed and daily rain stay
+WRD, LOOP, HILOWS, EEBRD, VER, NVER, CLRHIGHS and CLRVAR on a Vantage. High wind speed and daily rain stay
 until the program clears them, as on the console.
 
 The console:
   --console MODEL     monitor2 (default), vantage-pro2 or vue
+  --firmware VERSION  (Vantage) the firmware version NVER tells (default 3.12); "none" for a
+                      console without NVER, as the original Vantage Pro
 
 Where the program finds it:
   --port N            link the device as "Com N": $XDG_CONFIG_HOME/ventrex/ports/comN
@@ -165,6 +167,7 @@ int main(int argc, char** argv) {
     std::optional<std::uint16_t> highWind, rain;
     std::uint16_t rainCal = 100, tempCal = 0, baroCal = 0, humCal = 0;
     bool drowsy = false;
+    std::string firmware = "3.12";
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string_view option = argv[i];
@@ -182,6 +185,10 @@ int main(int argc, char** argv) {
                 options.link = value();
             } else if (option == "--console") {
                 options.model = modelOf(value());
+            } else if (option == "--firmware") {
+                firmware = value();
+                if (firmware == "none")
+                    firmware.clear();
             } else if (option == "--baud") {
                 options.baud =
                     within<std::int32_t>(option, wholeNumber(option, value()), 300, 115200);
@@ -244,6 +251,7 @@ int main(int argc, char** argv) {
         sim::Wm2Simulator simulator(baud, options.model);
         if (vantage) {
             setUpVantage(simulator.vantage(), sensors, highWind, rain, rainCal, faults, drowsy);
+            simulator.vantage().setFirmware("Apr 10 2012", firmware);
         } else {
             auto& console = simulator.console();
             console.setSensors(sensors);
