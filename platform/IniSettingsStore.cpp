@@ -35,7 +35,7 @@ IniSettingsStore::IniSettingsStore(std::string_view application)
     : IniSettingsStore(defaultFile(application)) {}
 
 IniSettingsStore::IniSettingsStore(const QString& file)
-    : m_settings(std::make_unique<QSettings>(file, QSettings::IniFormat)) {}
+    : m_file(file), m_settings(std::make_unique<QSettings>(file, QSettings::IniFormat)) {}
 
 IniSettingsStore::~IniSettingsStore() = default;
 
@@ -54,10 +54,28 @@ std::string IniSettingsStore::read(std::string_view section, std::string_view ke
 void IniSettingsStore::write(std::string_view section, std::string_view key,
                              std::string_view text) {
     m_settings->setValue(keyPath(section, key), qs(text));
+    save();
+}
+
+void IniSettingsStore::writeAll(const std::vector<Entry>& entries) {
+    for (const Entry& entry : entries)
+        m_settings->setValue(keyPath(entry.section, entry.key), qs(entry.text));
+    save();
+}
+
+void IniSettingsStore::reread() {
+    m_settings = std::make_unique<QSettings>(m_file, QSettings::IniFormat);
+}
+
+void IniSettingsStore::save() {
+    // QSettings replaces the file through a temporary one and a rename.
     m_settings->sync();
-    if (m_settings->status() != QSettings::NoError)
-        throw StoreError(kPathFileAccessError,
-                         "Cannot write the settings file " + fileName().toStdString());
+    if (m_settings->status() == QSettings::NoError)
+        return;
+    // What was set but not saved must not be read back as if it were stored.
+    reread();
+    throw StoreError(kPathFileAccessError,
+                     "Cannot write the settings file " + fileName().toStdString());
 }
 
 } // namespace ventrex
