@@ -51,9 +51,9 @@ SettingRule text(std::function<std::optional<std::string>(std::string_view)> che
 // Minutes between polls. The window's box takes any text, and whatever does not begin with a
 // number polls every minute; a command line says so plainly instead.
 std::optional<std::string> minutes(std::string_view given) {
-    if (given.empty() || given.size() > 4 ||
-        !std::all_of(given.begin(), given.end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    if (given.empty() || given.size() > 4 || !std::all_of(given.begin(), given.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        }))
         return std::nullopt;
     const int value = std::stoi(std::string(given));
     if (value > 24 * 60)

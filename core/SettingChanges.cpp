@@ -20,8 +20,8 @@ std::string refusalText(const NamedSetting& setting, const std::string& given,
     return text + ": it takes " + takesText(setting);
 }
 
-SettingChanges checkChanges(const std::vector<std::string>& assignments,
-                            const SettingsStore& store, const SerialPorts& ports) {
+SettingChanges checkChanges(const std::vector<std::string>& assignments, const SettingsStore& store,
+                            const SerialPorts& ports) {
     SettingChanges result;
     std::set<const NamedSetting*> seen;
     for (const std::string& assignment : assignments) {
@@ -44,7 +44,8 @@ SettingChanges checkChanges(const std::vector<std::string>& assignments,
         if (auto stored = storedText(*setting, given)) {
             change.stored = *stored;
             if (setting->rule.fullPath)
-                change.stored = std::filesystem::absolute(change.stored).lexically_normal().string();
+                change.stored =
+                    std::filesystem::absolute(change.stored).lexically_normal().string();
         } else if (setting->rule.takesDevice && given.find('/') != std::string::npos) {
             if (const auto why = ports.notSerialDevice(given)) {
                 result.refusals.push_back(refusalText(*setting, given, *why));

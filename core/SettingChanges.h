@@ -26,8 +26,8 @@ struct SettingChanges {
 
 // Checks every "Name=value" by the rules of the table. A port given as a device path must be
 // a serial device; it becomes the port in use (Com1 when none is), stored as that number.
-SettingChanges checkChanges(const std::vector<std::string>& assignments,
-                            const SettingsStore& store, const SerialPorts& ports);
+SettingChanges checkChanges(const std::vector<std::string>& assignments, const SettingsStore& store,
+                            const SerialPorts& ports);
 
 // "Baud does not take \"9000\"; it takes 1200, 2400, 4800, 9600, 14400 or 19200".
 std::string refusalText(const NamedSetting& setting, const std::string& given,

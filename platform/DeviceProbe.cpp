@@ -25,10 +25,15 @@ std::string fileText(const fs::path& file) {
 
 // The command line with blanks between its words, short enough for one line.
 std::string commandOf(const fs::path& process) {
-    std::string text = fileText(process / "cmdline");
-    for (char& c : text)
-        if (c == '\0')
-            c = ' ';
+    std::string text;
+    for (const char c : fileText(process / "cmdline")) {
+        // The words end in NULs; a word may hold line breaks of its own.
+        const bool blank = static_cast<unsigned char>(c) < 0x20 || c == ' ';
+        if (!blank)
+            text += c;
+        else if (!text.empty() && text.back() != ' ')
+            text += ' ';
+    }
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
     if (text.empty()) {

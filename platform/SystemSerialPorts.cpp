@@ -30,9 +30,8 @@ std::vector<std::string> numbered(const fs::path& folder, const std::string& pre
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
             continue;
         const std::string digits = name.substr(prefix.size());
-        if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](char c) {
-                return c >= '0' && c <= '9';
-            }))
+        if (digits.size() > 6 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         found.emplace_back(std::stol(digits), name);
     }
@@ -145,9 +144,9 @@ std::optional<std::string> SystemSerialPorts::notSerialDevice(const std::string&
         return "it is not a character device";
 
     // A driver's device has an entry under /sys that names its kind.
-    const fs::path entry = m_sys / "dev/char" /
-                           (std::to_string(major(status.st_rdev)) + ":" +
-                            std::to_string(minor(status.st_rdev)));
+    const fs::path entry =
+        m_sys / "dev/char" /
+        (std::to_string(major(status.st_rdev)) + ":" + std::to_string(minor(status.st_rdev)));
     std::error_code ec;
     if (fs::exists(entry, ec)) {
         const std::string subsystem = fs::read_symlink(entry / "subsystem", ec).filename().string();

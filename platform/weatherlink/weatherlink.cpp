@@ -143,12 +143,13 @@ int16_t GetConsoleType(void) {
     return onSession(int16_t{-1}, [](Session& s) {
         const auto kind = s.consoleKind();
         return kind == ventrex::weatherlink::ConsoleKind::Unknown ? int16_t{-1}
-                                                                   : static_cast<int16_t>(kind);
+                                                                  : static_cast<int16_t>(kind);
     });
 }
 
 int16_t GetFirmwareVersion(char* text, int16_t size) {
-    const std::string version = onSession(std::string(), [](Session& s) { return s.firmwareVersion(); });
+    const std::string version =
+        onSession(std::string(), [](Session& s) { return s.firmwareVersion(); });
     return copyText(version, text, size);
 }
 

@@ -61,21 +61,35 @@ TEST(NamedSettings, ValuesTheStoredTextsAndTheirWordsInAnyCase) {
         std::optional<std::string> stored;
     };
     const Case cases[] = {
-        {"Source", "file", "0"},          {"Source", "Station", "1"},
-        {"Source", "0", "0"},             {"Source", "2", std::nullopt},
-        {"StationType", "davis", "0"},    {"StationType", "ULTIMETER", "1"},
-        {"AutoStart", "on", "1"},         {"ManualOnly", "off", "0"},
-        {"HideIcon", "1", "1"},           {"AutoReset", "yes", std::nullopt},
-        {"WindUnits", "knots", "Knots"},  {"WindUnits", "km/h", std::nullopt},
-        {"BaroUnits", "hpa", "hPa"},      {"DateStyle", "us", "US"},
-        {"Baud", "19200", "19200"},       {"Baud", "9000", std::nullopt},
-        {"GustReset", "23:00", "23:00"},  {"GustReset", "6:00", std::nullopt},
+        {"Source", "file", "0"},
+        {"Source", "Station", "1"},
+        {"Source", "0", "0"},
+        {"Source", "2", std::nullopt},
+        {"StationType", "davis", "0"},
+        {"StationType", "ULTIMETER", "1"},
+        {"AutoStart", "on", "1"},
+        {"ManualOnly", "off", "0"},
+        {"HideIcon", "1", "1"},
+        {"AutoReset", "yes", std::nullopt},
+        {"WindUnits", "knots", "Knots"},
+        {"WindUnits", "km/h", std::nullopt},
+        {"BaroUnits", "hpa", "hPa"},
+        {"DateStyle", "us", "US"},
+        {"Baud", "19200", "19200"},
+        {"Baud", "9000", std::nullopt},
+        {"GustReset", "23:00", "23:00"},
+        {"GustReset", "6:00", std::nullopt},
         {"RainReset", "24:00", std::nullopt},
-        {"Interval", "10", "10"},         {"Interval", "007", "7"},
-        {"Interval", "0", "0"},           {"Interval", "1440", "1440"},
-        {"Interval", "1441", std::nullopt}, {"Interval", "-1", std::nullopt},
-        {"Interval", "5 min", std::nullopt}, {"Interval", "", std::nullopt},
-        {"ComPort", "4", "4"},            {"ComPort", "5", std::nullopt},
+        {"Interval", "10", "10"},
+        {"Interval", "007", "7"},
+        {"Interval", "0", "0"},
+        {"Interval", "1440", "1440"},
+        {"Interval", "1441", std::nullopt},
+        {"Interval", "-1", std::nullopt},
+        {"Interval", "5 min", std::nullopt},
+        {"Interval", "", std::nullopt},
+        {"ComPort", "4", "4"},
+        {"ComPort", "5", std::nullopt},
         {"ComPort", "/dev/ttyUSB0", std::nullopt}, // the caller's: it becomes a port
         {"DavisFile", "/data/download.txt", "/data/download.txt"},
         {"DavisFile", "", std::nullopt},
@@ -95,7 +109,8 @@ TEST(NamedSettings, WhatASettingTakesInWords) {
     EXPECT_EQ(takesText(namedSetting(Setting::Source)), "0 or 1 (file, station)");
     EXPECT_EQ(takesText(namedSetting(Setting::AutoStart)), "0 or 1 (off, on)");
     EXPECT_EQ(takesText(namedSetting(Setting::GustReset)), "00:00 to 23:00");
-    EXPECT_EQ(takesText(namedSetting(Setting::ComPort)), "1, 2, 3, 4 or the path of a serial device");
+    EXPECT_EQ(takesText(namedSetting(Setting::ComPort)),
+              "1, 2, 3, 4 or the path of a serial device");
 }
 
 // Whatever the command line stores, the options window opens with it in full.
@@ -124,9 +139,8 @@ protected:
 };
 
 TEST_F(SettingChangesTest, EachRefusalNamesTheSettingTheValueAndWhatItTakes) {
-    const SettingChanges result =
-        check({"Baud=9000", "Source=station", "Colour=red", "source=file", "Interval",
-               "ComPort=/dev/ttyUSB9"});
+    const SettingChanges result = check({"Baud=9000", "Source=station", "Colour=red", "source=file",
+                                         "Interval", "ComPort=/dev/ttyUSB9"});
     EXPECT_EQ(result.refusals,
               (std::vector<std::string>{
                   "Baud cannot be \"9000\": it takes 1200, 2400, 4800, 9600, 14400 or 19200",
@@ -165,7 +179,8 @@ TEST_F(SettingChangesTest, ADeviceBecomesThePortInUseOrCom1) {
 TEST_F(SettingChangesTest, ARelativeDownloadFileIsStoredInFull) {
     const SettingChanges result = check({"DavisFile=data/../download.txt"});
     ASSERT_EQ(result.changes.size(), 1u);
-    EXPECT_EQ(result.changes[0].stored, (std::filesystem::current_path() / "download.txt").string());
+    EXPECT_EQ(result.changes[0].stored,
+              (std::filesystem::current_path() / "download.txt").string());
 }
 
 // All or nothing: a save that fails puts the port's old link back.

@@ -175,8 +175,8 @@ TEST_F(SystemSerialPortsTest, ProbingADeviceWithoutPermission) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // nobody, in no group of its own that owns the device
-        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 &&
-                             ::setuid(65534) == 0;
+        const bool dropped =
+            ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
         const DeviceProbe probe = probeDevice(pty.slavePath(), 2400, ports);
         const std::string text = std::string(dropped ? "" : "not dropped ") +
                                  std::to_string(static_cast<int>(probe.result)) + " " +
