@@ -26,11 +26,15 @@ void StderrMessages::showMessage(const std::string& text) {
     m_out << "ventrex: " << line << std::endl;
 }
 
-void StderrMessages::showLibraryNotice() {
+std::string libraryNoticeLine() {
     std::string folders;
     for (const std::filesystem::path& file : DlStationLibraryLoader::defaultCandidates())
         folders += (folders.empty() ? "" : " and ") + file.parent_path().string();
-    showMessage(libraryNoticeText(DlStationLibraryLoader::kFileName, folders));
+    return libraryNoticeText(DlStationLibraryLoader::kFileName, folders);
+}
+
+void StderrMessages::showLibraryNotice() {
+    showMessage(libraryNoticeLine());
 }
 
 void StderrMessages::beaconWritten(const std::string& time) {

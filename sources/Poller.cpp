@@ -139,6 +139,11 @@ void Poller::finishStation(const RawReading& raw) {
 void Poller::endPoll() {
     State& state = m_context.state;
     const std::tm now = m_context.clock.now();
+    if (m_context.trial) {
+        state.beaconText = composeBeacon(beaconFieldsOf(state.reading), true, now, m_context.locale,
+                                         state.settings.text(Setting::DateStyle));
+        return;
+    }
     if (!publishBeacon(state, beaconFieldsOf(state.reading), true, now, m_context.locale,
                        m_context.messages))
         return;
