@@ -32,7 +32,7 @@ using test::count;
 using test::waitFor;
 using weatherlink::ConsoleKind;
 
-const std::string kWeather = "225/006g012t056r000p000P003h85b10132/Ventrex-2.71";
+const std::string kWeather = "225/006g012t056r...p...P003h85b10132/Ventrex-2.71";
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -298,7 +298,7 @@ TEST_F(SetupCommands, CheckFindsEachConsoleAndWritesNothing) {
         EXPECT_EQ(lineOf(end.out, "Device"), "Device: " + console.slavePath() + " opens");
         EXPECT_EQ(lineOf(end.out, "Console"), "Console: " + c.console);
         EXPECT_EQ(lineOf(end.out, "Weather line"),
-                  "Weather line: 180/004g004t068r000p000P000h60b10133/Ventrex-2.71");
+                  "Weather line: 180/004g004t068r...p...P000h60b10133/Ventrex-2.71");
         EXPECT_EQ(lineOf(end.out, "Result"), "Result: the next poll would write the beacon");
         EXPECT_EQ(lineOf(end.out, "Poll"), "");
         EXPECT_EQ(end.err, "");
@@ -453,7 +453,7 @@ TEST_F(SetupCommands, HeadlessReadsItsSettingsAgainOnSighup) {
     configure({"WindUnits=mph"});
     service.signal(SIGHUP);
     ASSERT_TRUE(waitFor(
-        [&] { return weather() == "225/005g010t056r000p000P003h85b10132/Ventrex-2.71\r\n"; }, 10s))
+        [&] { return weather() == "225/005g010t056r...p...P003h85b10132/Ventrex-2.71\r\n"; }, 10s))
         << weather() << service.err();
     EXPECT_EQ(service.err(),
               "ventrex: reading the settings again from " + settingsFile.string() + "\n");
