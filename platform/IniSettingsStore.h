@@ -32,9 +32,6 @@ public:
     static QString defaultFile(std::string_view application);
 
 private:
-    // Saves what was set; after a failure the texts are read afresh from the file.
-    void save();
-
     QString m_file;
     std::unique_ptr<QSettings> m_settings;
 };
