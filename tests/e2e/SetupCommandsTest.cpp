@@ -342,7 +342,9 @@ TEST_F(SetupCommands, CheckSaysWhatIsWrongWithTheDevice) {
     // Another program holds the device locked, as a running poll or a terminal program does.
     test::Pty line;
     linkPort(1, line.slavePath());
-    test::ChildProgram holder({"/usr/bin/flock", line.slavePath(), "sleep", "30"}, dir.path());
+    // --no-fork: the lock is held by the sleep itself, which ends with the test.
+    test::ChildProgram holder({"/usr/bin/flock", "--no-fork", line.slavePath(), "sleep", "30"},
+                              dir.path());
     ASSERT_TRUE(waitFor(
         [&] {
             return test::runProgram({"/usr/bin/flock", "-n", line.slavePath(), "true"}, dir.path())
