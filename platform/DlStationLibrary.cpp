@@ -54,12 +54,19 @@ std::unique_ptr<DlStationLibrary> DlStationLibrary::load(const std::filesystem::
                           resolve(handle, "GetOutsideHumidity", l.m_getOutsideHumidity, why) &&
                           resolve(handle, "CloseCommPort", l.m_closeCommPort, why) &&
                           resolve(handle, "ClearHiWindSpeed", l.m_clearHiWindSpeed, why) &&
-                          resolve(handle, "ClearDailyRain", l.m_clearDailyRain, why) &&
-                          resolve(handle, "GetConsoleType", l.m_getConsoleType, why) &&
-                          resolve(handle, "GetFirmwareVersion", l.m_getFirmwareVersion, why) &&
-                          resolve(handle, "GetFirmwareDate", l.m_getFirmwareDate, why);
+                          resolve(handle, "ClearDailyRain", l.m_clearDailyRain, why);
     if (!complete)
         return nullptr; // the destructor unloads it
+    // Optional: the rain of the last hour and day, used only as a pair.
+    if (!resolve(handle, "GetRainLastHour", l.m_getRainLastHour, nullptr) ||
+        !resolve(handle, "GetRainLast24Hours", l.m_getRainLast24Hours, nullptr)) {
+        l.m_getRainLastHour = nullptr;
+        l.m_getRainLast24Hours = nullptr;
+    }
+    // Optional: which console answered and its firmware, for ventrex check.
+    resolve(handle, "GetConsoleType", l.m_getConsoleType, nullptr);
+    resolve(handle, "GetFirmwareVersion", l.m_getFirmwareVersion, nullptr);
+    resolve(handle, "GetFirmwareDate", l.m_getFirmwareDate, nullptr);
     return library;
 }
 
@@ -106,14 +113,22 @@ void DlStationLibrary::ClearHiWindSpeed() {
 void DlStationLibrary::ClearDailyRain() {
     m_clearDailyRain();
 }
+float DlStationLibrary::GetRainLastHour() {
+    return m_getRainLastHour != nullptr ? m_getRainLastHour() : kUnknownRainWindow;
+}
+float DlStationLibrary::GetRainLast24Hours() {
+    return m_getRainLast24Hours != nullptr ? m_getRainLast24Hours() : kUnknownRainWindow;
+}
 
 std::int16_t DlStationLibrary::GetConsoleType() {
-    return m_getConsoleType();
+    return m_getConsoleType != nullptr ? m_getConsoleType() : kConsoleNotTold;
 }
 
 namespace {
 
 std::string textOf(std::int16_t (*fn)(char*, std::int16_t)) {
+    if (fn == nullptr)
+        return {};
     char text[64] = {};
     const std::int16_t length = fn(text, sizeof text);
     return std::string(text, static_cast<std::size_t>(std::clamp<int>(length, 0, sizeof text - 1)));

@@ -9,20 +9,23 @@
 
 namespace ventrex {
 
-// The Monitor II station library loaded with dlopen. The library exports the twelve operations
-// as C functions under their own names, with these types:
+// The station library loaded with dlopen. The library exports its operations as C functions
+// under their own names, with these types:
 //   void OpenCommPort(int16_t port, int32_t baud);   float GetOutsideTemp(void);
 //   float GetBarometer(void);   float GetWindSpeed(void);   float GetHiWindSpeed(void);
 //   int16_t GetWindDirection(void);   float GetDailyRain(void);   int16_t GetRainCal(void);
 //   int16_t GetOutsideHumidity(void);   void CloseCommPort(void);
 //   void ClearHiWindSpeed(void);   void ClearDailyRain(void);
-// and those that tell which console answered:
+//   float GetRainLastHour(void);   float GetRainLast24Hours(void);
 //   int16_t GetConsoleType(void);   int16_t GetFirmwareVersion(char* text, int16_t size);
 //   int16_t GetFirmwareDate(char* text, int16_t size);
+// The last five came later: a library from before them (an old copy left in a folder) still
+// reads the station; its rain of the last hour and day are unknown and it does not tell which
+// console answered.
 class DlStationLibrary : public StationLibrary {
 public:
-    // The library in `file` with all its operations, or nullptr when the file is missing,
-    // does not load or lacks an operation; `why` then says which.
+    // The library in `file` with the twelve operations it cannot do without, or nullptr when
+    // the file is missing, does not load or lacks one of them; `why` then says which.
     static std::unique_ptr<DlStationLibrary> load(const std::filesystem::path& file,
                                                   std::string* why = nullptr);
     ~DlStationLibrary() override;
@@ -43,7 +46,13 @@ public:
     void CloseCommPort() override;
     void ClearHiWindSpeed() override;
     void ClearDailyRain() override;
+    float GetRainLastHour() override;
+    float GetRainLast24Hours() override;
+    // Whether the library has the operations of the rain of the last hour and day.
+    bool hasRainWindows() const { return m_getRainLastHour != nullptr; }
+    // kConsoleNotTold from a library without the operation.
     std::int16_t GetConsoleType() override;
+    // "" from a library without the operations.
     std::string GetFirmwareVersion() override;
     std::string GetFirmwareDate() override;
 
@@ -70,6 +79,8 @@ private:
     VoidFn m_closeCommPort = nullptr;
     VoidFn m_clearHiWindSpeed = nullptr;
     VoidFn m_clearDailyRain = nullptr;
+    FloatFn m_getRainLastHour = nullptr; // both or neither
+    FloatFn m_getRainLast24Hours = nullptr;
     ShortFn m_getConsoleType = nullptr;
     TextFn m_getFirmwareVersion = nullptr;
     TextFn m_getFirmwareDate = nullptr;

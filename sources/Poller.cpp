@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/Beacon.h"
+#include "core/Units.h"
 #include "core/ValueText.h"
 #include "sources/DavisFileReader.h"
 #include "sources/ReadingNormaliser.h"
@@ -102,10 +103,11 @@ bool Poller::readLibrary(RawReading& raw) {
 
     view.setProgress(20);
     raw.barometer = text(library->GetBarometer());
-    raw.windSpeed = text(library->GetWindSpeed());
+    // The library's knots go out as the mph the console measured.
+    raw.windSpeed = text(units::mphOfKnots(library->GetWindSpeed()));
 
     view.setProgress(40);
-    raw.gust = text(library->GetHiWindSpeed());
+    raw.gust = text(units::mphOfKnots(library->GetHiWindSpeed()));
     raw.windDirection = text(library->GetWindDirection());
 
     view.setProgress(60);
@@ -114,6 +116,15 @@ bool Poller::readLibrary(RawReading& raw) {
 
     view.setProgress(90);
     raw.humidity = text(std::abs(static_cast<int>(library->GetOutsideHumidity())));
+    // The console's own rain of the last hour and day where it keeps them: the library's
+    // negative "not known" must never become "no rain".
+    auto rainWindow = [&text](float value) -> std::optional<std::string> {
+        if (!(value >= 0))
+            return std::nullopt;
+        return text(value);
+    };
+    raw.rainLastHour = rainWindow(library->GetRainLastHour());
+    raw.rainLast24Hours = rainWindow(library->GetRainLast24Hours());
 
     view.setProgress(95);
     library->CloseCommPort();

@@ -7,14 +7,18 @@
 
 namespace ventrex {
 
-// The operations of the station library, with its argument and result types: the twelve of the
-// Monitor II library, then those that tell which console answered.
+// The operations of the station library, with its argument and result types.
 // Units: degrees Fahrenheit, inches of mercury, knots, degrees, percent; the daily rain in the
 // measure that (rain x 10 / rain calibration x 100) turns into hundredths of an inch.
 // GetOutsideTemp reports failures as values below -100: -101 port error, -102 memory error,
 // -103 port already open, anything else below -100 another failure.
+// GetRainLastHour and GetRainLast24Hours are the console's own rain of the last hour and of the
+// last 24 hours in the daily rain's measure, kUnknownRainWindow (any value below 0) when it has
+// no such figure.
 class StationLibrary {
 public:
+    static constexpr float kUnknownRainWindow = -1.0f;
+
     virtual ~StationLibrary() = default;
     virtual void OpenCommPort(std::int16_t port, std::int32_t baud) = 0;
     virtual float GetOutsideTemp() = 0;
@@ -28,8 +32,11 @@ public:
     virtual void CloseCommPort() = 0;
     virtual void ClearHiWindSpeed() = 0;
     virtual void ClearDailyRain() = 0;
+    virtual float GetRainLastHour() = 0;
+    virtual float GetRainLast24Hours() = 0;
     // Which console answered when the port was opened: 2 Weather Monitor II, 16 Vantage Pro or
-    // Pro2, 17 Vantage Vue; -1 when none did.
+    // Pro2, 17 Vantage Vue; -1 when none did; kConsoleNotTold from a library that cannot tell.
+    static constexpr std::int16_t kConsoleNotTold = -2;
     virtual std::int16_t GetConsoleType() = 0;
     // What a Vantage console tells of its firmware, its version ("3.12") and its date
     // ("Apr 24 2002"); "" where it tells nothing.
@@ -41,7 +48,8 @@ public:
 class StationLibraryLoader {
 public:
     virtual ~StationLibraryLoader() = default;
-    // The library, or nullptr when its file is missing, does not load or lacks an operation.
+    // The library, or nullptr when its file is missing, does not load or lacks one of the twelve
+    // operations it cannot do without.
     virtual StationLibrary* library() = 0;
 };
 

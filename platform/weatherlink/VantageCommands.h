@@ -19,6 +19,14 @@ public:
 
     // "LOOP 1": one packet of current readings.
     std::optional<VantageLoop> loop();
+    // "NVER": the firmware version, on the consoles that know the command (a Vantage Pro2 with
+    // firmware 1.90 or later, a Vue); nullopt on the others, which stay silent.
+    std::optional<std::string> firmwareVersion();
+    // "VER": the date of the firmware ("Apr 24 2002"), which every Vantage tells.
+    std::optional<std::string> firmwareDate();
+    // "LPS 2 1": one LOOP2 packet. nullopt when the console refuses it or its packets stay
+    // broken; the session goes on without it.
+    std::optional<VantageLoop2> loop2();
     // "HILOWS": today's high wind speed, mph.
     std::optional<std::uint8_t> dailyHighWind();
     // "EEBRD 2B 01": the setup byte, which holds the rain collector size.
@@ -28,18 +36,15 @@ public:
     bool clearDailyHighs();
     // "CLRVAR 13": clears the day rain.
     bool clearDayRain();
-    // "NVER": the firmware's version ("3.12"); a Pro2 before firmware 1.90 and the original
-    // Vantage Pro do not know the command.
-    std::optional<std::string> firmwareVersion();
-    // "VER": the date of the firmware ("Apr 24 2002").
-    std::optional<std::string> firmwareDate();
 
 private:
     template <typename Decode>
     auto fetch(std::string_view command, std::size_t replySize, Decode decode,
-               std::optional<std::chrono::milliseconds> replyWait = std::nullopt)
+               std::optional<std::chrono::milliseconds> replyWait = std::nullopt,
+               Console::Need need = Console::Need::Required)
         -> decltype(decode(std::span<const std::uint8_t>{}));
     bool clear(std::string_view command);
+    // A command answered "OK" and a line of text.
     std::optional<std::string> textLine(std::string_view command);
 
     Console& m_console;

@@ -139,6 +139,16 @@ void ClearDailyRain(void) {
     });
 }
 
+float GetRainLastHour(void) {
+    return onSession(ventrex::weatherlink::kUnknownRain,
+                     [](Session& s) { return s.readings().rainLastHour(); });
+}
+
+float GetRainLast24Hours(void) {
+    return onSession(ventrex::weatherlink::kUnknownRain,
+                     [](Session& s) { return s.readings().rainLast24Hours(); });
+}
+
 int16_t GetConsoleType(void) {
     return onSession(int16_t{-1}, [](Session& s) {
         const auto kind = s.consoleKind();

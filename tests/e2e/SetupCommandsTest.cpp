@@ -32,7 +32,7 @@ using test::count;
 using test::waitFor;
 using weatherlink::ConsoleKind;
 
-const std::string kWeather = "225/006g012t056r...p...P003h85b10132/Ventrex-2.71";
+const std::string kWeather = "225/007g014t056r002p...P003h85b10132/Ventrex-2.71";
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -270,20 +270,23 @@ TEST_F(SetupCommands, CheckFindsEachConsoleAndWritesNothing) {
         int baud;
         std::string firmware; // NVER's answer; "" for a console without it
         std::string console;
+        std::string rain; // of the last hour and day: only a console with LOOP2 keeps them
     };
     const Case cases[] = {
-        {"Monitor II", ConsoleKind::Monitor2, 2400, "", "Weather Monitor II"},
+        {"Monitor II", ConsoleKind::Monitor2, 2400, "", "Weather Monitor II", "r...p..."},
         {"Pro2", ConsoleKind::VantagePro, 19200, "3.12",
-         "Vantage Pro2, firmware 3.12 of Apr 10 2012"},
-        {"Pro", ConsoleKind::VantagePro, 19200, "", "Vantage Pro or Pro2, firmware of Apr 10 2012"},
-        {"Vue", ConsoleKind::VantageVue, 9600, "3.12", "Vantage Vue, firmware 3.12 of Apr 10 2012"},
+         "Vantage Pro2, firmware 3.12 of Apr 10 2012", "r000p000"},
+        {"Pro", ConsoleKind::VantagePro, 19200, "", "Vantage Pro or Pro2, firmware of Apr 10 2012",
+         "r...p..."},
+        {"Vue", ConsoleKind::VantageVue, 9600, "3.12", "Vantage Vue, firmware 3.12 of Apr 10 2012",
+         "r000p000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sim::Wm2Simulator console(c.baud, c.model);
         console.console().setItem(weatherlink::kHighWindSpeed, 5);
         console.vantage().setDailyHighWind(5);
-        console.vantage().setFirmware("Apr 10 2012", c.firmware);
+        console.vantage().setFirmware(c.firmware);
         console.linkAs(portLink(2));
         console.start();
         configure(
@@ -298,7 +301,7 @@ TEST_F(SetupCommands, CheckFindsEachConsoleAndWritesNothing) {
         EXPECT_EQ(lineOf(end.out, "Device"), "Device: " + console.slavePath() + " opens");
         EXPECT_EQ(lineOf(end.out, "Console"), "Console: " + c.console);
         EXPECT_EQ(lineOf(end.out, "Weather line"),
-                  "Weather line: 180/004g004t068r...p...P000h60b10133/Ventrex-2.71");
+                  "Weather line: 180/005g005t068" + c.rain + "P000h60b10133/Ventrex-2.71");
         EXPECT_EQ(lineOf(end.out, "Result"), "Result: the next poll would write the beacon");
         EXPECT_EQ(lineOf(end.out, "Poll"), "");
         EXPECT_EQ(end.err, "");
@@ -451,11 +454,11 @@ TEST_F(SetupCommands, HeadlessReadsItsSettingsAgainOnSighup) {
     };
     ASSERT_TRUE(waitFor([&] { return weather() == kWeather + "\r\n"; }, 10s)) << service.err();
 
-    // The file's wind read as miles an hour: slower in knots.
+    // The file's wind read as miles an hour, as the beacon carries it, not as knots.
     configure({"WindUnits=mph"});
     service.signal(SIGHUP);
     ASSERT_TRUE(waitFor(
-        [&] { return weather() == "225/005g010t056r...p...P003h85b10132/Ventrex-2.71\r\n"; }, 10s))
+        [&] { return weather() == "225/006g012t056r002p...P003h85b10132/Ventrex-2.71\r\n"; }, 10s))
         << weather() << service.err();
     EXPECT_EQ(service.err(),
               "ventrex: reading the settings again from " + settingsFile.string() + "\n");

@@ -10,6 +10,9 @@ source "$(dirname "$0")/desktop-session.sh"
 ventrex=$1
 download=$2
 rounds=${3:-30}
+# A fresh copy: the program sends no weather from a download file older than two hours.
+cp "$download" "$work/download.txt"
+download=$work/download.txt
 start_ventrex "$ventrex" "$download"
 
 tray_icon() { tray_icons | head -n 1; }

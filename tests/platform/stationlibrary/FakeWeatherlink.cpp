@@ -1,5 +1,6 @@
-// A stand-in for the station library: its operations with fixed readings, each call
-// written to a log that the tests read back through FakeCallLog.
+// A stand-in for the station library: its operations with fixed readings, each call written to a
+// log that the tests read back through FakeCallLog. Built without some of them, it stands for a
+// broken library or for an older one.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -69,6 +70,15 @@ void ClearDailyRain() {
     note("ClearDailyRain");
 }
 #endif
+#ifndef FAKE_WITHOUT_RAIN_WINDOWS
+float GetRainLastHour() {
+    note("GetRainLastHour");
+    return 0.5f;
+}
+float GetRainLast24Hours() {
+    note("GetRainLast24Hours");
+    return 12.75f;
+}
 std::int16_t GetConsoleType() {
     note("GetConsoleType");
     return 16;
@@ -82,4 +92,5 @@ std::int16_t GetFirmwareDate(char* text, std::int16_t size) {
     return static_cast<std::int16_t>(
         std::snprintf(text, static_cast<std::size_t>(size), "Apr 24 2002"));
 }
+#endif
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -53,12 +54,20 @@ TEST(StationPollNormalisation, BothFinishes) {
          &MainReading::RAv, "030", "030"},
         {"a day's rain of 1000 or more", [](Console& c) { c.rain = 120; }, &MainReading::RAv, "999",
          "999"},
-        {"speed 12.5", [](Console& c) { c.speed = 12.5f; }, &MainReading::WSt, "012", "012"},
-        {"speed 12.5 in km/h", [](Console& c) { c.speed = 12.5f; }, &MainReading::WStk, "23", "22"},
-        {"speed 13.5", [](Console& c) { c.speed = 13.5f; }, &MainReading::WSt, "014", "013"},
-        {"gust 31.5", [](Console& c) { c.hiSpeed = 31.5f; }, &MainReading::WGt, "032", "031"},
-        {"gust 31.5 in km/h", [](Console& c) { c.hiSpeed = 31.5f; }, &MainReading::WGtk, "58",
-         "57"},
+        // The library's knots go out as the console's mph.
+        {"speed 12.5 mph", [](Console& c) { c.speed = test::libraryKnots(12.5); },
+         &MainReading::WSt, "012", "012"},
+        {"speed 12.5 mph in km/h", [](Console& c) { c.speed = test::libraryKnots(12.5); },
+         &MainReading::WStk, "20", "19"},
+        {"speed 13.5 mph", [](Console& c) { c.speed = test::libraryKnots(13.5); },
+         &MainReading::WSt, "014", "013"},
+        {"gust 31.5 mph", [](Console& c) { c.hiSpeed = test::libraryKnots(31.5); },
+         &MainReading::WGt, "032", "031"},
+        {"gust 31.5 mph in km/h", [](Console& c) { c.hiSpeed = test::libraryKnots(31.5); },
+         &MainReading::WGtk, "51", "50"},
+        // 13.8 mph: the "," finish cuts the fraction as it does for every speed.
+        {"12 knots of the library are 13.8 mph", [](Console& c) { c.speed = 12; },
+         &MainReading::WSt, "014", "013"},
         {"direction 5", [](Console& c) { c.direction = 5; }, &MainReading::WDt, "005", "005"},
         {"direction out of the circle", [](Console& c) { c.direction = -5; }, &MainReading::WDt,
          "...", "..."},
@@ -151,8 +160,8 @@ TEST(StationPoll, ReadsTheLibraryInOrderAndWritesTheBeacon) {
     Console console;
     console.temperature = 72.5f;
     console.barometer = 29.92f;
-    console.speed = 12.5f;
-    console.hiSpeed = 20;
+    console.speed = test::libraryKnots(12); // the console's 12 and 20 mph
+    console.hiSpeed = test::libraryKnots(20);
     console.direction = 225;
     console.rain = 0.12f;
     console.humidity = 87;
@@ -168,6 +177,8 @@ TEST(StationPoll, ReadsTheLibraryInOrderAndWritesTheBeacon) {
         EXPECT_CALL(rig.library, GetDailyRain());
         EXPECT_CALL(rig.library, GetRainCal());
         EXPECT_CALL(rig.library, GetOutsideHumidity());
+        EXPECT_CALL(rig.library, GetRainLastHour());
+        EXPECT_CALL(rig.library, GetRainLast24Hours());
         EXPECT_CALL(rig.library, CloseCommPort());
     }
     EXPECT_CALL(rig.library, ClearHiWindSpeed()).Times(0);
@@ -183,9 +194,46 @@ TEST(StationPoll, ReadsTheLibraryInOrderAndWritesTheBeacon) {
     EXPECT_FALSE(rig.view.progressVisible);
     EXPECT_EQ(rig.view.lastUpdate, "15:13");
     EXPECT_EQ(rig.view.readingShown, 1);
-    EXPECT_EQ(rig.state.reading.WGtk, "37");
+    EXPECT_EQ(rig.state.reading.WGtk, "32"); // 20 mph
     EXPECT_TRUE(rig.messages.shown.empty());
     EXPECT_EQ(rig.notice.shown, 0);
+}
+
+// The library's rain of the last hour and day reach the beacon; whatever it hands out below 0 is
+// "not known" and gives dots, never "no rain".
+TEST(StationPoll, TheConsolesRainOfTheLastHourAndDayGoOnTheAir) {
+    const struct {
+        const char* name;
+        float lastHour;
+        float last24Hours;
+        std::int16_t rainCal;
+        const char* locale;
+        const char* fields;
+    } cases[] = {
+        {"both known", 1.2f, 4.6f, 100, "en_US.UTF-8", "r012p046"},
+        {"both known, comma", 1.2f, 4.6f, 100, "de_DE.UTF-8", "r012p046"},
+        {"a 0.2 mm collector", 1.2f, 8.5f, 127, "en_US.UTF-8", "r009p067"},
+        {"no rain", 0.0f, 0.0f, 100, "en_US.UTF-8", "r000p000"},
+        {"the library does not know", -1.0f, -1.0f, 100, "en_US.UTF-8", "r...p..."},
+        {"only the day", -1.0f, 0.7f, 100, "nl_NL.UTF-8", "r...p007"},
+        {"another negative", -2.5f, 3.0f, 100, "en_US.UTF-8", "r...p030"},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), 3.0f, 100, "en_US.UTF-8",
+         "r...p030"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StationRig rig(c.locale);
+        Console console;
+        console.rainCal = c.rainCal;
+        test::serve(rig.library, console);
+        ON_CALL(rig.library, GetRainLastHour()).WillByDefault(Return(c.lastHour));
+        ON_CALL(rig.library, GetRainLast24Hours()).WillByDefault(Return(c.last24Hours));
+
+        rig.poll.ReadStation();
+
+        EXPECT_NE(rig.weatherLine().find(c.fields), std::string::npos) << rig.weatherLine();
+        test::expectBeaconShowsBoxes(rig);
+    }
 }
 
 TEST(StationPoll, TemperatureSentinelsEndThePollWithTheirMessage) {
@@ -233,7 +281,7 @@ TEST(StationPoll, RainCalibrationZeroStopsQuietlyBeforeTheBeacon) {
         console.rainCal = 0;
         console.rain = 0.5f;
         console.humidity = 64;
-        console.speed = 7;
+        console.speed = test::libraryKnots(7);
         test::serve(rig.library, console);
         EXPECT_CALL(rig.library, CloseCommPort());
 

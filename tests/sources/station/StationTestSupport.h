@@ -8,6 +8,7 @@
 
 #include "core/Beacon.h"
 #include "core/State.h"
+#include "core/Units.h"
 #include "core/ValueText.h"
 #include "platform/CLocaleFacts.h"
 #include "sources/Poller.h"
@@ -37,9 +38,19 @@ public:
     MOCK_METHOD(void, CloseCommPort, (), (override));
     MOCK_METHOD(void, ClearHiWindSpeed, (), (override));
     MOCK_METHOD(void, ClearDailyRain, (), (override));
+    MOCK_METHOD(float, GetRainLastHour, (), (override));
+    MOCK_METHOD(float, GetRainLast24Hours, (), (override));
     MOCK_METHOD(std::int16_t, GetConsoleType, (), (override));
     MOCK_METHOD(std::string, GetFirmwareVersion, (), (override));
     MOCK_METHOD(std::string, GetFirmwareDate, (), (override));
+
+    // A console without the rain of the last hour and day unless a test says otherwise: the
+    // mock's own default, 0, would be a figure.
+    MockStationLibrary() {
+        using testing::Return;
+        ON_CALL(*this, GetRainLastHour()).WillByDefault(Return(kUnknownRainWindow));
+        ON_CALL(*this, GetRainLast24Hours()).WillByDefault(Return(kUnknownRainWindow));
+    }
 };
 
 class MockSerialComponent : public SerialComponent {
@@ -69,6 +80,11 @@ struct Console {
     std::int16_t rainCal = 100;
     std::int16_t humidity = 50;
 };
+
+// The library's knots for a speed the console measured in mph.
+inline float libraryKnots(double mph) {
+    return static_cast<float>(units::knotsOfMph(mph));
+}
 
 inline void serve(MockStationLibrary& lib, const Console& c) {
     using testing::Return;
