@@ -45,6 +45,9 @@ bin="$tmp/root$installed_bin"
 # Ventrex writes the beacon once, as cron would run it: no display at all.
 station="$tmp/station"
 mkdir -p "$station" "$tmp/cfg/ventrex" "$tmp/stale" "$tmp/home"
+# A fresh copy: the program sends no weather from a download file older than two hours.
+cp "$download" "$tmp/download.txt"
+download=$tmp/download.txt
 printf '[Properties]\n4=0\n5=%s\n' "$download" >"$tmp/cfg/ventrex/settings.ini"
 (cd "$station" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
     XDG_CONFIG_HOME="$tmp/cfg" LC_ALL=en_GB.UTF-8 "$bin/ventrex" --once) ||
