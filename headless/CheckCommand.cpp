@@ -18,8 +18,10 @@
 #include "platform/CLocaleFacts.h"
 #include "platform/DeviceProbe.h"
 #include "platform/DlStationLibraryLoader.h"
+#include "platform/HistoryFile.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SerialPort.h"
+#include "platform/StatePaths.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemSerialPorts.h"
 #include "sources/DavisFileReader.h"
@@ -40,6 +42,19 @@ public:
     std::vector<std::string> texts;
 };
 
+// The weather history as the next poll reads it; the trial adds no row to it and makes no file.
+class ReadOnlyHistory : public WeatherHistory {
+public:
+    explicit ReadOnlyHistory(fs::path file) : m_file(std::move(file)) {}
+    void record(const HistoryRow&) override {}
+    std::vector<HistoryRow> since(std::int64_t time) const override {
+        return readHistoryFile(m_file, time);
+    }
+
+private:
+    fs::path m_file;
+};
+
 // A poll without a window.
 class NoView : public PollView, public ScheduleView {
 public:
@@ -53,12 +68,12 @@ public:
 
 std::string consoleName(std::int16_t type, const std::string& version) {
     switch (type) {
-    case 2:
+    case kMonitor2StationType:
         return "Weather Monitor II";
-    case 16:
+    case kVantageProStationType:
         // Only a Pro2 (firmware 1.90 on) tells its version; an older one does not, nor the Pro.
         return version.empty() ? "Vantage Pro or Pro2" : "Vantage Pro2";
-    case 17:
+    case kVantageVueStationType:
         return "Vantage Vue";
     default:
         return "a console of type " + std::to_string(type);
@@ -87,7 +102,8 @@ public:
     explicit Check(std::ostream& out)
         : m_out(out), m_store(kAppTitle),
           m_ultimeter(m_serial), m_context{m_state, m_clock, m_locale, m_messages, m_view, true},
-          m_poller(m_context, m_view, m_loader, m_messages, m_ultimeter) {}
+          m_history(historyFile()),
+          m_poller(m_context, m_view, m_loader, m_messages, m_ultimeter, m_history) {}
 
     int run() {
         std::error_code ec;
@@ -261,12 +277,17 @@ private:
             say("Console", std::string("the port cannot be opened: ") + error.what());
             return false;
         }
-        const std::int16_t type = library->GetConsoleType();
-        if (type < 0) {
-            const float failure = library->GetOutsideTemp();
+        const std::int16_t type = library->GetStationType();
+        if (type == kUnknownStationType) {
+            const float temperature = library->GetOutsideTemp();
             library->CloseCommPort();
+            if (temperature >= -100) {
+                // An older copy of the library reads the console without naming it.
+                say("Console", "one answered, but the station library does not tell which");
+                return true;
+            }
             say("Console", "none answered at " + m_state.settings.text(Setting::Baud) +
-                               " baud: " + oneLine(temperatureFailureMessage(failure, '.')) +
+                               " baud: " + oneLine(temperatureFailureMessage(temperature, '.')) +
                                ". Is the console on and its cable in? A Vantage runs at 19200 "
                                "baud unless set otherwise, a Monitor II at 2400");
             return false;
@@ -306,6 +327,7 @@ private:
     UltimeterLink m_ultimeter;
     DlStationLibraryLoader m_loader;
     PollContext m_context;
+    ReadOnlyHistory m_history;
     Poller m_poller;
 };
 

@@ -18,6 +18,7 @@ constexpr std::string_view kUsage =
     "       ventrex config [NAME | NAME=VALUE]...\n"
     "       ventrex ports\n"
     "       ventrex check\n"
+    "       ventrex history [--since DURATION]\n"
     "Reads the weather station set in the settings and writes the APRS weather beacon\n"
     "wxaprs.txt in the current folder.\n"
     "\n"
@@ -34,10 +35,21 @@ constexpr std::string_view kUsage =
     "  config        lists the settings, shows some or changes them\n"
     "  ports         lists the serial devices and the ports Com1 to Com4\n"
     "  check         tries the configured source once and says what it found; writes nothing\n"
+    "  history       the weather history as CSV on standard output, one line per poll\n"
     "\n"
     "With \"Only manual input\" set, or before any setting is saved, --headless and --once\n"
     "poll nothing and end with status 2.\n"
-    "The settings are kept in $XDG_CONFIG_HOME/ventrex/settings.ini (~/.config/ventrex/...).\n";
+    "The settings are kept in $XDG_CONFIG_HOME/ventrex/settings.ini (~/.config/ventrex/...),\n"
+    "the weather history in $XDG_STATE_HOME/ventrex/history.sqlite3 (~/.local/state/...).\n";
+
+constexpr std::string_view kHistoryUsage =
+    "Usage: ventrex history [--since DURATION]\n"
+    "The weather history as CSV on standard output, one line per poll, oldest first.\n"
+    "\n"
+    "  --since DURATION  how far back: 24h (the default), 7d, 90m, ...\n"
+    "\n"
+    "The history is kept in $XDG_STATE_HOME/ventrex/history.sqlite3 (~/.local/state/...);\n"
+    "reading it makes no file.\n";
 
 constexpr std::string_view kConfigUsage =
     "Usage: ventrex config\n"
@@ -118,12 +130,16 @@ CommandLine parseCommand(Kind kind, const std::string& name, const QStringList& 
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(help);
+    const QCommandLineOption since(QStringLiteral("since"), QString(), QStringLiteral("DURATION"));
+    if (kind == Kind::History)
+        parser.addOption(since);
     if (!parser.parse(arguments))
         return wrong(who, parserError(parser));
     if (parser.isSet(help)) {
-        const std::string usage = kind == Kind::Config  ? configUsage()
-                                  : kind == Kind::Ports ? std::string(kPortsUsage)
-                                                        : std::string(kCheckUsage);
+        const std::string usage = kind == Kind::Config    ? configUsage()
+                                  : kind == Kind::Ports   ? std::string(kPortsUsage)
+                                  : kind == Kind::History ? std::string(kHistoryUsage)
+                                                          : std::string(kCheckUsage);
         return {.kind = Kind::Show, .arguments = {}, .text = usage};
     }
     CommandLine command{.kind = kind, .arguments = {}, .text = {}};
@@ -131,6 +147,9 @@ CommandLine parseCommand(Kind kind, const std::string& name, const QStringList& 
         command.arguments.push_back(argument.toStdString());
     if (kind != Kind::Config && !command.arguments.empty())
         return wrong(who, command.arguments.front() + " does not go with " + name);
+    // The duration is the history command's to read.
+    if (kind == Kind::History && parser.isSet(since))
+        command.arguments = {"--since", parser.value(since).toStdString()};
     return command;
 }
 
@@ -185,10 +204,11 @@ CommandLine parseCommandLine(int argc, char** argv) {
     const QStringList positional = parser.positionalArguments();
     if (!positional.isEmpty()) {
         const std::string name = positional.front().toStdString();
-        const Kind kind = name == "config"  ? Kind::Config
-                          : name == "ports" ? Kind::Ports
-                          : name == "check" ? Kind::Check
-                                            : Kind::Wrong;
+        const Kind kind = name == "config"    ? Kind::Config
+                          : name == "ports"   ? Kind::Ports
+                          : name == "check"   ? Kind::Check
+                          : name == "history" ? Kind::History
+                                              : Kind::Wrong;
         if (!mode.empty() || kind == Kind::Wrong) {
             if (mode.empty())
                 return wrong("ventrex", "there is no command " + name);

@@ -14,11 +14,13 @@ struct CommandLine {
         Config,   // ventrex config [Name | Name=value]...
         Ports,    // ventrex ports
         Check,    // ventrex check
+        History,  // ventrex history [--since DURATION]
         Show,     // --help or --version of the program or a command: `text` to standard output
         Wrong,    // `text` says what is wrong, to standard error, and the program ends with 2
     };
     Kind kind = Kind::Desktop;
-    std::vector<std::string> arguments; // the command's own (config's names and pairs)
+    // The command's own: config's names and pairs, history's --since and its value.
+    std::vector<std::string> arguments;
     std::string text;
 };
 

@@ -36,7 +36,7 @@ HeadlessProgram::HeadlessProgram(std::ostream& messages)
                },
            .beaconWritten = [this](const std::string& time) { m_messages.beaconWritten(time); }}),
       m_ultimeter(m_serial), m_context{m_state, m_clock, m_locale, m_pollMessages, m_view},
-      m_poller(m_context, m_view, m_loader, m_messages, m_ultimeter),
+      m_poller(m_context, m_view, m_loader, m_messages, m_ultimeter, m_history),
       m_program(m_state, m_store, m_messages, m_clock, m_locale, m_view, m_view, m_poller) {
     m_minuteTimer.setInterval(kMinute);
     QObject::connect(&m_minuteTimer, &QTimer::timeout, [this] { m_program.minuteTick(); });

@@ -14,6 +14,8 @@
 #include "platform/DlStationLibraryLoader.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SerialPort.h"
+#include "platform/SqliteWeatherHistory.h"
+#include "platform/StatePaths.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemSerialPorts.h"
 #include "sources/Poller.h"
@@ -61,6 +63,7 @@ private:
     SerialPort m_serial;
     UltimeterLink m_ultimeter;
     DlStationLibraryLoader m_loader;
+    LazySqliteWeatherHistory m_history{historyFile()};
     PollContext m_context;
     Poller m_poller;
     Program m_program;

@@ -17,6 +17,7 @@ public:
 
     void showMessage(const std::string& text) override;
     bool isShowingMessage() const override { return m_messages.isShowingMessage(); }
+    void showNotice(const std::string& text) override { m_messages.showNotice(text); }
 
 private:
     Messages& m_messages;

@@ -3,15 +3,20 @@
 #include <QCoreApplication>
 
 #include <clocale>
+#include <ctime>
 #include <iostream>
+#include <string_view>
+#include <vector>
 
 #include "core/AppIdentity.h"
 #include "headless/CheckCommand.h"
 #include "headless/CommandLine.h"
 #include "headless/ConfigCommand.h"
 #include "headless/HeadlessProgram.h"
+#include "headless/HistoryCommand.h"
 #include "headless/PortsCommand.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/StatePaths.h"
 #include "platform/SystemSerialPorts.h"
 
 namespace ventrex {
@@ -28,6 +33,13 @@ std::optional<int> runHeadlessIfAsked(int argc, char** argv) {
     case Kind::Wrong:
         std::cerr << command.text;
         return kCommandRefused;
+    case Kind::History: {
+        // Reads a file and prints it: no application object needed.
+        const std::vector<std::string_view> arguments(command.arguments.begin(),
+                                                      command.arguments.end());
+        return runHistoryCommand(arguments, historyFile(), std::time(nullptr), std::cout,
+                                 std::cerr);
+    }
     default:
         break;
     }

@@ -17,6 +17,8 @@ public:
     explicit StderrMessages(std::ostream& out);
 
     void showMessage(const std::string& text) override;
+    // Beside a poll that wrote its beacon: one line as well, but no failed poll.
+    void showNotice(const std::string& text) override;
     void showLibraryNotice() override;
 
     // A poll wrote the beacon: after failures this says so once, and a failure that comes back

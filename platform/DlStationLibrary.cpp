@@ -63,8 +63,9 @@ std::unique_ptr<DlStationLibrary> DlStationLibrary::load(const std::filesystem::
         l.m_getRainLastHour = nullptr;
         l.m_getRainLast24Hours = nullptr;
     }
-    // Optional: which console answered and its firmware, for ventrex check.
-    resolve(handle, "GetConsoleType", l.m_getConsoleType, nullptr);
+    // Optional as well: without it the console goes unnamed and keeps no history.
+    resolve(handle, "GetStationType", l.m_getStationType, nullptr);
+    // And what the console tells of its firmware, for ventrex check.
     resolve(handle, "GetFirmwareVersion", l.m_getFirmwareVersion, nullptr);
     resolve(handle, "GetFirmwareDate", l.m_getFirmwareDate, nullptr);
     return library;
@@ -119,9 +120,8 @@ float DlStationLibrary::GetRainLastHour() {
 float DlStationLibrary::GetRainLast24Hours() {
     return m_getRainLast24Hours != nullptr ? m_getRainLast24Hours() : kUnknownRainWindow;
 }
-
-std::int16_t DlStationLibrary::GetConsoleType() {
-    return m_getConsoleType != nullptr ? m_getConsoleType() : kConsoleNotTold;
+std::int16_t DlStationLibrary::GetStationType() {
+    return m_getStationType != nullptr ? m_getStationType() : kUnknownStationType;
 }
 
 namespace {

@@ -16,12 +16,12 @@ namespace ventrex {
 //   int16_t GetWindDirection(void);   float GetDailyRain(void);   int16_t GetRainCal(void);
 //   int16_t GetOutsideHumidity(void);   void CloseCommPort(void);
 //   void ClearHiWindSpeed(void);   void ClearDailyRain(void);
-//   float GetRainLastHour(void);   float GetRainLast24Hours(void);
-//   int16_t GetConsoleType(void);   int16_t GetFirmwareVersion(char* text, int16_t size);
+//   float GetRainLastHour(void);   float GetRainLast24Hours(void);   int16_t GetStationType(void);
+//   int16_t GetFirmwareVersion(char* text, int16_t size);
 //   int16_t GetFirmwareDate(char* text, int16_t size);
 // The last five came later: a library from before them (an old copy left in a folder) still
-// reads the station; its rain of the last hour and day are unknown and it does not tell which
-// console answered.
+// reads the station; its rain of the last hour and day are unknown, its console unnamed and its
+// firmware untold.
 class DlStationLibrary : public StationLibrary {
 public:
     // The library in `file` with the twelve operations it cannot do without, or nullptr when
@@ -50,9 +50,7 @@ public:
     float GetRainLast24Hours() override;
     // Whether the library has the operations of the rain of the last hour and day.
     bool hasRainWindows() const { return m_getRainLastHour != nullptr; }
-    // kConsoleNotTold from a library without the operation.
-    std::int16_t GetConsoleType() override;
-    // "" from a library without the operations.
+    std::int16_t GetStationType() override;
     std::string GetFirmwareVersion() override;
     std::string GetFirmwareDate() override;
 
@@ -81,7 +79,7 @@ private:
     VoidFn m_clearDailyRain = nullptr;
     FloatFn m_getRainLastHour = nullptr; // both or neither
     FloatFn m_getRainLast24Hours = nullptr;
-    ShortFn m_getConsoleType = nullptr;
+    ShortFn m_getStationType = nullptr;
     TextFn m_getFirmwareVersion = nullptr;
     TextFn m_getFirmwareDate = nullptr;
 };

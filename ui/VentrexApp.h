@@ -8,12 +8,15 @@
 #include "platform/DlStationLibraryLoader.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SerialPort.h"
+#include "platform/SqliteWeatherHistory.h"
+#include "platform/StatePaths.h"
 #include "platform/SystemClock.h"
 #include "sources/Poller.h"
 #include "sources/UltimeterLink.h"
 #include "tray/QtNotificationArea.h"
 #include "tray/TrayArea.h"
 #include "ui/Dialogs.h"
+#include "ui/HistoryOpener.h"
 #include "ui/Wx1.h"
 
 class QSocketNotifier;
@@ -51,9 +54,11 @@ private:
     SerialPort m_serial;
     UltimeterLink m_ultimeter;
     DlStationLibraryLoader m_loader;
+    LazySqliteWeatherHistory m_history{historyFile()};
     PollContext m_context;
     Poller m_poller;
     Program m_program;
+    HistoryOpener m_historyWindow;
     QSocketNotifier* m_signalNotifier = nullptr;
 };
 

@@ -1,5 +1,5 @@
 /* Station library for the Weather Monitor II and the Vantage Pro, Pro2 and Vue consoles: the
- * seventeen operations the program uses.
+ * operations the program uses.
  *
  * OpenCommPort opens "Com<port>" at the given rate (1200, 2400, 4800, 9600, 14400 or 19200
  * baud; a Monitor II runs at 2400, a Vantage at what its console is set to, 19200 out of the
@@ -25,14 +25,14 @@
  * console has no such figure (a Monitor II, an original Vantage Pro), shows dashes, or after a
  * failure.
  *
- * GetConsoleType tells which console answered when the port was opened: 2 a Weather Monitor
- * II, 16 a Vantage Pro or Pro2 (the console does not tell them apart), 17 a Vantage Vue, -1
- * none. GetFirmwareVersion ("3.12") and GetFirmwareDate ("Apr 24 2002") copy what a Vantage
- * console tells of its firmware into `text`, ended by a NUL and cut to `size` bytes, and return
- * its length: 0 when the console tells nothing (a Monitor II never does; only a Pro2 with
- * firmware 1.90 or later and the Vue tell the version). Both ask the console without changing
- * anything on it. The last three came later still: a program asks for them only where it can
- * do without them.
+ * GetStationType tells which console answered on the open port, as its station type byte:
+ * 2 a Weather Monitor II, 16 a Vantage Pro or Pro2, 17 a Vantage Vue; -1 when none did.
+ *
+ * GetFirmwareVersion ("3.12", NVER) and GetFirmwareDate ("Apr 24 2002", VER) copy what a
+ * Vantage console tells of its firmware into `text`, ended by a NUL and cut to `size` bytes, and
+ * return its length: 0 when the console tells nothing (a Monitor II never does; only a Pro2 with
+ * firmware 1.90 or later and a Vue tell the version). Both ask the console without changing
+ * anything on it.
  */
 #ifndef VENTREX_WEATHERLINK_H
 #define VENTREX_WEATHERLINK_H
@@ -63,7 +63,7 @@ WEATHERLINK_API void ClearHiWindSpeed(void);
 WEATHERLINK_API void ClearDailyRain(void);
 WEATHERLINK_API float GetRainLastHour(void);
 WEATHERLINK_API float GetRainLast24Hours(void);
-WEATHERLINK_API int16_t GetConsoleType(void);
+WEATHERLINK_API int16_t GetStationType(void);
 WEATHERLINK_API int16_t GetFirmwareVersion(char* text, int16_t size);
 WEATHERLINK_API int16_t GetFirmwareDate(char* text, int16_t size);
 

@@ -38,6 +38,9 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
         {{"config", "--", "DavisFile=-odd name"}, Kind::Config, {"DavisFile=-odd name"}},
         {{"ports"}, Kind::Ports, {}},
         {{"check"}, Kind::Check, {}},
+        {{"history"}, Kind::History, {}},
+        {{"history", "--since", "7d"}, Kind::History, {"--since", "7d"}},
+        {{"history", "--since=2d"}, Kind::History, {"--since", "2d"}},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -62,6 +65,7 @@ TEST(CommandLine, HelpAndVersion) {
         {{"config", "--help"}, "Usage: ventrex config\n"},
         {{"ports", "-h"}, "Usage: ventrex ports\n"},
         {{"check", "--help"}, "Usage: ventrex check\n"},
+        {{"history", "--help"}, "Usage: ventrex history [--since DURATION]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words.front() + " " + c.words.back());
@@ -95,6 +99,8 @@ TEST(CommandLine, WhatDoesNotMakeSenseIsRefusedWithTheWordThatDoesNot) {
         {{"config", "--bogus"}, "ventrex config: Unknown option 'bogus'"},
         {{"ports", "extra"}, "ventrex ports: extra does not go with ports"},
         {{"check", "Baud=2400"}, "ventrex check: Baud=2400 does not go with check"},
+        {{"history", "--until", "1d"}, "ventrex history: Unknown option 'until'"},
+        {{"history", "--since"}, "ventrex history: Missing value after '--since'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -42,17 +42,17 @@ TEST(DlStationLibraryLoader, PassesArgumentsAndResultsWithTheirTypes) {
     EXPECT_EQ(library->GetOutsideHumidity(), -45); // the sign survives the 16-bit result
     EXPECT_FLOAT_EQ(library->GetRainLastHour(), 0.5f);
     EXPECT_FLOAT_EQ(library->GetRainLast24Hours(), 12.75f);
+    EXPECT_EQ(library->GetStationType(), kMonitor2StationType);
+    EXPECT_EQ(library->GetFirmwareVersion(), "3.12");
+    EXPECT_EQ(library->GetFirmwareDate(), "Apr 24 2002");
     library->CloseCommPort();
     library->ClearDailyRain();
     library->ClearHiWindSpeed();
-    EXPECT_EQ(library->GetConsoleType(), 16);
-    EXPECT_EQ(library->GetFirmwareVersion(), "3.12");
-    EXPECT_EQ(library->GetFirmwareDate(), "Apr 24 2002");
     EXPECT_EQ(callsSeen(FAKE_LIBRARY),
               "OpenCommPort(3,19200);GetOutsideTemp;GetBarometer;GetWindSpeed;GetHiWindSpeed;"
               "GetWindDirection;GetDailyRain;GetRainCal;GetOutsideHumidity;GetRainLastHour;"
-              "GetRainLast24Hours;CloseCommPort;ClearDailyRain;ClearHiWindSpeed;GetConsoleType;"
-              "GetFirmwareVersion(64);GetFirmwareDate;");
+              "GetRainLast24Hours;GetStationType;GetFirmwareVersion(64);GetFirmwareDate;"
+              "CloseCommPort;ClearDailyRain;ClearHiWindSpeed;");
 }
 
 // A library from before the rain of the last hour and day (an old copy left beside the
@@ -66,9 +66,8 @@ TEST(DlStationLibraryLoader, AnOlderLibraryReadsTheStationWithoutTheRainWindows)
     EXPECT_FLOAT_EQ(older->GetOutsideTemp(), 72.5f);
     EXPECT_EQ(older->GetRainLastHour(), StationLibrary::kUnknownRainWindow);
     EXPECT_EQ(older->GetRainLast24Hours(), StationLibrary::kUnknownRainWindow);
-    // Nor does it tell which console answered.
-    EXPECT_EQ(older->GetConsoleType(), StationLibrary::kConsoleNotTold);
-    EXPECT_EQ(older->GetFirmwareVersion(), "");
+    EXPECT_EQ(older->GetStationType(), kUnknownStationType); // came with them
+    EXPECT_EQ(older->GetFirmwareVersion(), "");              // and so did these
     EXPECT_EQ(older->GetFirmwareDate(), "");
     older->ClearDailyRain();
     EXPECT_EQ(callsSeen(OLDER_LIBRARY), "OpenCommPort(1,2400);GetOutsideTemp;ClearDailyRain;");

@@ -79,9 +79,9 @@ float GetRainLast24Hours() {
     note("GetRainLast24Hours");
     return 12.75f;
 }
-std::int16_t GetConsoleType() {
-    note("GetConsoleType");
-    return 16;
+std::int16_t GetStationType() {
+    note("GetStationType");
+    return 2;
 }
 std::int16_t GetFirmwareVersion(char* text, std::int16_t size) {
     note("GetFirmwareVersion(" + std::to_string(size) + ")");

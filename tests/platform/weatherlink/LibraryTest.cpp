@@ -27,7 +27,7 @@ namespace {
 // The library hands out knots as floats.
 constexpr float kKnots = static_cast<float>(units::kKnotsPerMph);
 
-// The fourteen operations, resolved from the loaded library.
+// The operations, resolved from the loaded library.
 struct Operations {
     void (*OpenCommPort)(std::int16_t, std::int32_t);
     float (*GetOutsideTemp)();
@@ -43,6 +43,7 @@ struct Operations {
     void (*ClearDailyRain)();
     float (*GetRainLastHour)();
     float (*GetRainLast24Hours)();
+    std::int16_t (*GetStationType)();
 };
 
 class LibraryTest : public ::testing::Test {
@@ -68,6 +69,7 @@ protected:
         resolve(lib.ClearDailyRain, "ClearDailyRain");
         resolve(lib.GetRainLastHour, "GetRainLastHour");
         resolve(lib.GetRainLast24Hours, "GetRainLast24Hours");
+        resolve(lib.GetStationType, "GetStationType");
 
         sim::Wm2Sensors sensors;
         sensors.outsideTenthsF = -52;
@@ -137,8 +139,7 @@ protected:
 };
 
 TEST_F(LibraryTest, ExportsOnlyItsOperations) {
-    // SetUp resolved the fourteen (the three that tell the console are resolved where they are
-    // tried); the library's insides stay hidden.
+    // SetUp resolved them; the library's insides stay hidden.
     EXPECT_EQ(::dlsym(m_handle, "_ZN7ventrex10portDeviceEi"), nullptr);
     EXPECT_EQ(::dlsym(m_handle,
                       "_ZN7ventrex11weatherlink11crc16XmodemESt4spanIKhLm18446744073709551615EE"),
@@ -171,11 +172,12 @@ TEST_F(LibraryTest, AFullPollReadsEitherConsoleFamily) {
         std::int32_t baud;
         float barometer;
         std::int16_t rainCal;
+        std::int16_t stationType;
     };
     const Case cases[] = {
-        {"Weather Monitor II", 3, 2400, 29.92f, 100}, // its barometer calibration applied
-        {"Vantage Pro2", 5, 19200, 29.92f, 254},
-        {"Vantage Vue", 6, 19200, 29.92f, 254},
+        {"Weather Monitor II", 3, 2400, 29.92f, 100, 2}, // its barometer calibration applied
+        {"Vantage Pro2", 5, 19200, 29.92f, 254, 16},
+        {"Vantage Vue", 6, 19200, 29.92f, 254, 17},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,6 +190,7 @@ TEST_F(LibraryTest, AFullPollReadsEitherConsoleFamily) {
         EXPECT_FLOAT_EQ(lib.GetDailyRain(), 3.7f);
         EXPECT_EQ(lib.GetRainCal(), c.rainCal);
         EXPECT_EQ(lib.GetOutsideHumidity(), 88);
+        EXPECT_EQ(lib.GetStationType(), c.stationType);
         lib.CloseCommPort();
     }
     EXPECT_EQ(m_pro2.vantage().counts().loop, 1);
@@ -280,10 +283,8 @@ TEST_F(LibraryTest, TheRainOfTheLastHourAndDayComesFromLoop2) {
 // clearing anything, so the readings that follow are the console's as ever.
 TEST_F(LibraryTest, TellsTheConsoleAndItsFirmware) {
     using TextFn = std::int16_t (*)(char*, std::int16_t);
-    std::int16_t (*consoleType)() = nullptr;
     TextFn version = nullptr;
     TextFn date = nullptr;
-    resolve(consoleType, "GetConsoleType");
     resolve(version, "GetFirmwareVersion");
     resolve(date, "GetFirmwareDate");
     const auto text = [](TextFn fn, std::int16_t size = 32) {
@@ -312,7 +313,7 @@ TEST_F(LibraryTest, TellsTheConsoleAndItsFirmware) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         lib.OpenCommPort(c.port, c.baud);
-        EXPECT_EQ(consoleType(), c.type);
+        EXPECT_EQ(lib.GetStationType(), c.type);
         EXPECT_EQ(text(version), c.version);
         EXPECT_EQ(text(date), c.date);
         if (c.type > 0) {
@@ -392,6 +393,7 @@ TEST_F(LibraryTest, ASilentConsoleIsGivenUpAfterTheSearchForIt) {
     EXPECT_EQ(lib.GetBarometer(), 0.0f);
     EXPECT_EQ(lib.GetHiWindSpeed(), 0.0f);
     EXPECT_EQ(lib.GetRainCal(), 0);
+    EXPECT_EQ(lib.GetStationType(), -1);
     lib.ClearDailyRain();
     EXPECT_EQ(commandsSeen(), 1) << "nothing more is sent once the console is given up";
 }
@@ -402,6 +404,7 @@ TEST_F(LibraryTest, PortFailuresGiveTheirSentinels) {
     EXPECT_TRUE(noPort == -101.0f || noPort == -103.0f || noPort == -104.0f) << noPort;
     lib.OpenCommPort(0, 2400);
     EXPECT_EQ(lib.GetOutsideTemp(), -101.0f);
+    EXPECT_EQ(lib.GetStationType(), -1);
     lib.OpenCommPort(3, 0);
     EXPECT_EQ(lib.GetOutsideTemp(), -101.0f);
     EXPECT_EQ(lib.GetWindDirection(), 0);
