@@ -60,7 +60,9 @@ protected:
     test::EnvironmentChange environment() const {
         test::EnvironmentChange env;
         env.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
-        env.set = {{"XDG_CONFIG_HOME", config.string()}, {"LC_ALL", "en_GB.UTF-8"}};
+        env.set = {{"XDG_CONFIG_HOME", config.string()},
+                   {"XDG_STATE_HOME", (dir / "state").string()},
+                   {"LC_ALL", "en_GB.UTF-8"}};
         return env;
     }
     test::ProgramEnd ventrex(std::vector<std::string> arguments,
@@ -307,6 +309,7 @@ TEST_F(SetupCommands, CheckFindsEachConsoleAndWritesNothing) {
         EXPECT_EQ(end.err, "");
 
         EXPECT_FALSE(fs::exists(station / "wxaprs.txt"));
+        EXPECT_FALSE(fs::exists(dir / "state")) << "no weather history is made";
         EXPECT_EQ(test::readFile(settingsFile), settings);
         EXPECT_EQ(console.vantage().counts().clearHighs, 0);
         EXPECT_EQ(console.vantage().counts().clearDayRain, 0);
