@@ -446,7 +446,9 @@ TEST_F(LibraryTest, AnUnpluggedLineFailsThePollAndAReplugReadsAgain) {
         lib.OpenCommPort(5, 2400);
         const float temperature = lib.GetOutsideTemp();
         console.join();
-        EXPECT_EQ(temperature, -104.0f);
+        // Which failure depends on whether the partial answer is read before the hang-up is
+        // seen (garbled, -105) or not (no answer, -104); either way the poll fails at once.
+        EXPECT_TRUE(temperature == -104.0f || temperature == -105.0f) << temperature;
         EXPECT_EQ(lib.GetBarometer(), 0.0f);
     }
     m_sim.linkAs(portLinkPath(5)); // plugged in again, under the same port
