@@ -29,9 +29,7 @@ void Program::startUp() {
 
     m_state.decSep = m_locale.decimalSeparator() == ',' ? ',' : '.';
     m_view.setCaption(mainCaption());
-    loadSettings(m_state, m_store, m_messages,
-                 [this](const std::string& caption) { m_view.setFrame2Caption(caption); });
-    ApplyMode();
+    reloadSettings();
 
     const Settings& settings = m_state.settings;
     if (settings.is(Setting::ManualOnly, 0) && settings.is(Setting::AutoStart, 1)) {
@@ -41,6 +39,13 @@ void Program::startUp() {
         return;
     }
     m_view.showWindow();
+}
+
+void Program::reloadSettings() {
+    loadSettings(m_state, m_store, m_messages,
+                 [this](const std::string& caption) { m_view.setFrame2Caption(caption); });
+    ApplyMode();
+    m_num = 0;
 }
 
 void Program::ApplyMode() {

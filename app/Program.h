@@ -26,6 +26,9 @@ public:
     // Runs once before the main window is first shown: StartDir, the tray icon, DecSep, the
     // caption, the settings, the mode, and with AutoStart the first poll behind the wait window.
     void startUp();
+    // Reads the settings and applies the mode, counting the minutes to the next poll afresh:
+    // part of start-up, and run again when the program without a window is told to.
+    void reloadSettings();
     // Sets the mode's controls from ManualOnly; any other value than 0, 1 or unset changes nothing.
     void ApplyMode();
     // Switches the minute timer on, polls once and closes the wait window.

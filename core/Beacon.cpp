@@ -205,7 +205,11 @@ void removeDeadWritersFiles(int dir) {
 
 } // namespace
 
-void writeBeacon(const std::filesystem::path& folder, std::string_view beaconText) {
+namespace {
+
+// The file that the beacon replaces, and in `old` what it is now (when `exists`); refused as
+// writeBeacon refuses it, with a BeaconWriteError.
+fs::path replaceableBeacon(const fs::path& folder, struct stat& old, bool& exists) {
     fs::path target = folder / kBeaconFileName;
     const auto fail = [&](int error) {
         throw BeaconWriteError(target, std::generic_category().message(error));
@@ -217,8 +221,7 @@ void writeBeacon(const std::filesystem::path& folder, std::string_view beaconTex
     }
     const fs::path targetFolder = target.parent_path();
 
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    exists = ::stat(target.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         fail(EISDIR);
     if (exists && !hasWriteBit(target))
@@ -228,6 +231,33 @@ void writeBeacon(const std::filesystem::path& folder, std::string_view beaconTex
         fail(ENOENT);
     if (!hasWriteBit(targetFolder))
         fail(EACCES);
+    return target;
+}
+
+} // namespace
+
+std::optional<BeaconWriteError> beaconWriteProblem(const std::filesystem::path& folder) {
+    try {
+        struct stat old {};
+        bool exists = false;
+        const fs::path target = replaceableBeacon(folder, old, exists);
+        // The new file is made beside the one it replaces.
+        if (::access(target.parent_path().c_str(), W_OK | X_OK) != 0)
+            return BeaconWriteError(target, std::generic_category().message(errno));
+    } catch (const BeaconWriteError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+void writeBeacon(const std::filesystem::path& folder, std::string_view beaconText) {
+    struct stat old {};
+    bool exists = false;
+    const fs::path target = replaceableBeacon(folder, old, exists);
+    const fs::path targetFolder = target.parent_path();
+    const auto fail = [&](int error) {
+        throw BeaconWriteError(target, std::generic_category().message(error));
+    };
 
     Descriptor dir(::open(targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0)

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -70,6 +71,9 @@ private:
 // as it was. A write that succeeds also removes the temporary files that writers of that folder
 // left when they died before their rename (their process is gone); nothing else.
 void writeBeacon(const std::filesystem::path& folder, std::string_view beaconText);
+// Why writeBeacon would refuse to write the beacon in the folder, found without writing
+// anything; nullopt when it would go ahead (a full disk can still stop it).
+std::optional<BeaconWriteError> beaconWriteProblem(const std::filesystem::path& folder);
 
 // The end of every poll and manual save: the beacon of the fields becomes BeaconText and is
 // written to wxaprs.txt in StartDir. A beacon that cannot be written is shown as a message

@@ -1,53 +1,41 @@
 #include "core/OptionsForm.h"
 
-#include "core/ValueText.h"
+#include "core/NamedSettings.h"
 
 namespace ventrex {
 
+// The lists come from the table of named settings, which the config command checks by too.
 const std::vector<std::string>& portEntries() {
-    static const std::vector<std::string> entries{"1", "2", "3", "4"};
-    return entries;
+    return namedSetting(Setting::ComPort).rule.values;
 }
 
 const std::vector<std::string>& baudEntries() {
     // A Monitor II runs at 2400; a Vantage console at any of these, 19200 out of the box.
-    static const std::vector<std::string> entries{"1200", "2400", "4800", "9600", "14400", "19200"};
-    return entries;
+    return namedSetting(Setting::Baud).rule.values;
 }
 
 const std::vector<std::string>& hourEntries() {
-    static const std::vector<std::string> entries = [] {
-        std::vector<std::string> hours;
-        for (int hour = 0; hour < 24; ++hour)
-            hours.push_back(digitPattern(hour, "00", '.') + ":00");
-        return hours;
-    }();
-    return entries;
+    return namedSetting(Setting::GustReset).rule.values;
 }
 
 const std::vector<std::string>& windUnitEntries() {
-    static const std::vector<std::string> entries{"m/s", "Knots", "km/hr", "mph"};
-    return entries;
+    return namedSetting(Setting::WindUnits).rule.values;
 }
 
 const std::vector<std::string>& rainUnitEntries() {
-    static const std::vector<std::string> entries{"in", "mm"};
-    return entries;
+    return namedSetting(Setting::RainUnits).rule.values;
 }
 
 const std::vector<std::string>& tempUnitEntries() {
-    static const std::vector<std::string> entries{"Celsius", "Fahrenheit"};
-    return entries;
+    return namedSetting(Setting::TempUnits).rule.values;
 }
 
 const std::vector<std::string>& baroUnitEntries() {
-    static const std::vector<std::string> entries{"in", "mb", "hPa", "mm"};
-    return entries;
+    return namedSetting(Setting::BaroUnits).rule.values;
 }
 
 const std::vector<std::string>& dateStyleEntries() {
-    static const std::vector<std::string> entries{"SYS", "US"};
-    return entries;
+    return namedSetting(Setting::DateStyle).rule.values;
 }
 
 void clickFromFile(OptionsForm& form, bool nowChecked) {

@@ -5,6 +5,7 @@
 
 #include "core/Messages.h"
 #include "core/OptionsForm.h"
+#include "core/SerialPorts.h"
 #include "core/SettingsStore.h"
 #include "core/State.h"
 
@@ -23,8 +24,11 @@ std::string saveErrorText(int number, const std::string& reason = {});
 void ShowSaveError(Messages& messages, int number, const std::string& reason = {});
 
 // The Save command: takes the source choice from the pair when exactly one is checked, stores
-// all 18 keys and refreshes the shared values a save refreshes, then says so. A failure is
-// reported by ShowSaveError; what was assigned and written before it stays. True when saved.
-bool saveOptions(OptionsForm& form, State& state, SettingsStore& store, Messages& messages);
+// all 18 keys and refreshes the shared values a save refreshes, then says so. A port chosen as
+// a serial device (with `ports`) becomes the port in use first, and the form then holds its
+// number. A failure is reported by ShowSaveError; what was assigned and written before it
+// stays. True when saved.
+bool saveOptions(OptionsForm& form, State& state, SettingsStore& store, Messages& messages,
+                 SerialPorts* ports = nullptr);
 
 } // namespace ventrex

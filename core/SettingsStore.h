@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ventrex {
 
@@ -24,6 +25,18 @@ public:
     virtual std::string read(std::string_view section, std::string_view key) const = 0;
     // Throws StoreError when the text cannot be stored.
     virtual void write(std::string_view section, std::string_view key, std::string_view text) = 0;
+
+    struct Entry {
+        std::string section;
+        std::string key;
+        std::string text;
+    };
+    // Stores all the texts or, when that fails, none of them: the store is left as it was.
+    // Throws StoreError. A store that cannot promise that writes them one by one.
+    virtual void writeAll(const std::vector<Entry>& entries) {
+        for (const Entry& entry : entries)
+            write(entry.section, entry.key, entry.text);
+    }
 };
 
 } // namespace ventrex

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/AppIdentity.h"
+#include "core/NamedSettings.h"
 
 namespace ventrex {
 
@@ -21,6 +22,7 @@ constexpr int kMinute = 60 * 1000;
 // boxes and the library notice replaced by their headless stand-ins.
 HeadlessProgram::HeadlessProgram(std::ostream& messages)
     : m_out(messages), m_store(kAppTitle), m_messages(messages),
+      m_pollMessages(m_messages, m_state.settings, m_ports),
       m_view(
           {.startMinuteTimer =
                [this] {
@@ -33,7 +35,7 @@ HeadlessProgram::HeadlessProgram(std::ostream& messages)
                    QCoreApplication::exit(0);
                },
            .beaconWritten = [this](const std::string& time) { m_messages.beaconWritten(time); }}),
-      m_ultimeter(m_serial), m_context{m_state, m_clock, m_locale, m_messages, m_view},
+      m_ultimeter(m_serial), m_context{m_state, m_clock, m_locale, m_pollMessages, m_view},
       m_poller(m_context, m_view, m_loader, m_messages, m_ultimeter, m_history),
       m_program(m_state, m_store, m_messages, m_clock, m_locale, m_view, m_view, m_poller) {
     m_minuteTimer.setInterval(kMinute);
@@ -41,7 +43,27 @@ HeadlessProgram::HeadlessProgram(std::ostream& messages)
 }
 
 std::optional<int> HeadlessProgram::startUp() {
+    // Before any default is taken for a choice: polling a console on /dev/ttyS0 is no way to
+    // greet a new user.
+    if (const auto status = nothingToPoll())
+        return status;
     m_program.startUp();
+    return nothingToPoll();
+}
+
+std::optional<int> HeadlessProgram::nothingToPoll() {
+    if (nothingStored(m_store)) {
+        m_out << "ventrex: no settings are saved yet in " << m_store.fileName().toStdString()
+              << ", so there is nothing to poll. Choose the source first, for example:\n"
+                 "  ventrex config Source=file DavisFile=/path/to/download.txt\n"
+                 "  ventrex config Source=station StationType=davis ComPort=/dev/ttyUSB0 "
+                 "Baud=19200\n"
+                 "  ventrex config Source=station StationType=ultimeter ComPort=/dev/ttyUSB0 "
+                 "Baud=2400\n"
+                 "(ventrex ports lists the serial devices), then try it with ventrex check."
+              << std::endl;
+        return kNothingToPollStatus;
+    }
     if (m_state.settings.is(Setting::ManualOnly, 1)) {
         m_out << "ventrex: \"Only manual input\" is set in the options, so there is no source to "
                  "poll; without a window there is no manual input either. Clear it, or run "
@@ -71,7 +93,7 @@ int HeadlessProgram::runOnce() {
 }
 
 int HeadlessProgram::runService() {
-    stopOnSignals();
+    handleSignals();
     if (const auto status = startUp())
         return *status;
     startPolling();
@@ -80,24 +102,49 @@ int HeadlessProgram::runService() {
     return QCoreApplication::exec();
 }
 
-// SIGTERM (systemd stopping the service) and SIGINT (Ctrl+C) run Exit between two polls, never
-// in the middle of one.
-void HeadlessProgram::stopOnSignals() {
-    sigset_t stopping;
-    sigemptyset(&stopping);
-    sigaddset(&stopping, SIGTERM);
-    sigaddset(&stopping, SIGINT);
-    if (pthread_sigmask(SIG_BLOCK, &stopping, nullptr) != 0)
+void HeadlessProgram::reload() {
+    m_out << "ventrex: reading the settings again from " << m_store.fileName().toStdString()
+          << std::endl;
+    m_store.reread();
+    m_program.reloadSettings();
+    if (const auto status = nothingToPoll()) {
+        m_minuteTimer.stop();
+        QCoreApplication::exit(*status);
         return;
-    const int fd = signalfd(-1, &stopping, SFD_NONBLOCK | SFD_CLOEXEC);
+    }
+    // A failure the old settings had is news again under the new ones.
+    m_messages.forget();
+    m_program.Start();
+}
+
+// SIGTERM (systemd stopping the service) and SIGINT (Ctrl+C) run Exit, and SIGHUP (systemctl
+// reload) reads the settings again, between two polls, never in the middle of one.
+void HeadlessProgram::handleSignals() {
+    sigset_t handled;
+    sigemptyset(&handled);
+    sigaddset(&handled, SIGTERM);
+    sigaddset(&handled, SIGINT);
+    sigaddset(&handled, SIGHUP);
+    if (pthread_sigmask(SIG_BLOCK, &handled, nullptr) != 0)
+        return;
+    const int fd = signalfd(-1, &handled, SFD_NONBLOCK | SFD_CLOEXEC);
     if (fd < 0)
         return;
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [this, fd] {
         signalfd_siginfo info{};
+        bool stop = false;
+        bool reread = false;
         while (::read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+            if (info.ssi_signo == SIGHUP)
+                reread = true;
+            else
+                stop = true;
         }
-        m_program.Exit();
+        if (stop)
+            m_program.Exit();
+        else if (reread && !m_program.ended())
+            reload();
     });
 }
 

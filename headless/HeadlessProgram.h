@@ -8,6 +8,7 @@
 #include "app/Program.h"
 #include "core/State.h"
 #include "headless/HeadlessView.h"
+#include "headless/PortHintMessages.h"
 #include "headless/StderrMessages.h"
 #include "platform/CLocaleFacts.h"
 #include "platform/DlStationLibraryLoader.h"
@@ -16,6 +17,7 @@
 #include "platform/SqliteWeatherHistory.h"
 #include "platform/StatePaths.h"
 #include "platform/SystemClock.h"
+#include "platform/SystemSerialPorts.h"
 #include "sources/Poller.h"
 #include "sources/UltimeterLink.h"
 
@@ -23,7 +25,7 @@ namespace ventrex {
 
 // Exit statuses of the program without a window.
 inline constexpr int kNoBeaconStatus = 1;      // --once: the poll wrote no beacon
-inline constexpr int kNothingToPollStatus = 2; // manual input only: there is no source to poll
+inline constexpr int kNothingToPollStatus = 2; // manual input only, or nothing set up yet
 
 // The program without a window or tray icon: the same start-up, polls, schedule and automatic
 // resets as the desktop program, its messages on the error stream. Needs a QCoreApplication.
@@ -33,23 +35,30 @@ public:
 
     // One poll of the configured source: 0 when it wrote the beacon.
     int runOnce();
-    // Polls at once and then on the schedule of the settings, until SIGTERM or SIGINT.
+    // Polls at once and then on the schedule of the settings, until SIGTERM or SIGINT; SIGHUP
+    // reads the settings again and polls at once.
     int runService();
 
 private:
     // Start-up as on the desktop; the exit status when there is nothing to poll.
     std::optional<int> startUp();
+    // The exit status when the settings leave nothing to poll, said on the error stream.
+    std::optional<int> nothingToPoll();
+    // SIGHUP, between two polls: the settings afresh, then a poll.
+    void reload();
     // Start, unless start-up already ran it (AutoStart).
     void startPolling();
-    void stopOnSignals();
+    void handleSignals();
 
     std::ostream& m_out;
     QTimer m_minuteTimer;
     CLocaleFacts m_locale;
     SystemClock m_clock;
     IniSettingsStore m_store;
+    SystemSerialPorts m_ports;
     State m_state;
     StderrMessages m_messages;
+    PortHintMessages m_pollMessages;
     HeadlessView m_view;
     SerialPort m_serial;
     UltimeterLink m_ultimeter;

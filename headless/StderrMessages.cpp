@@ -30,11 +30,15 @@ void StderrMessages::showNotice(const std::string& text) {
     m_out << "ventrex: " << oneLine(text) << std::endl;
 }
 
-void StderrMessages::showLibraryNotice() {
+std::string libraryNoticeLine() {
     std::string folders;
     for (const std::filesystem::path& file : DlStationLibraryLoader::defaultCandidates())
         folders += (folders.empty() ? "" : " and ") + file.parent_path().string();
-    showMessage(libraryNoticeText(DlStationLibraryLoader::kFileName, folders));
+    return libraryNoticeText(DlStationLibraryLoader::kFileName, folders);
+}
+
+void StderrMessages::showLibraryNotice() {
+    showMessage(libraryNoticeLine());
 }
 
 void StderrMessages::beaconWritten(const std::string& time) {

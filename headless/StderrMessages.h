@@ -24,6 +24,8 @@ public:
     // A poll wrote the beacon: after failures this says so once, and a failure that comes back
     // is reported again.
     void beaconWritten(const std::string& time);
+    // Forgets what was reported, so that each failure is reported again.
+    void forget() { m_shown.clear(); }
     // Whether anything was reported since the last beacon.
     bool failing() const { return !m_shown.empty(); }
 
@@ -34,5 +36,7 @@ private:
 
 // A message as one line: line breaks and tabs become blanks, and blanks at either end go.
 std::string oneLine(const std::string& text);
+// The library notice as a message: where the station library is looked for.
+std::string libraryNoticeLine();
 
 } // namespace ventrex

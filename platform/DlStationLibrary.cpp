@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <system_error>
 
 namespace ventrex {
@@ -64,6 +65,9 @@ std::unique_ptr<DlStationLibrary> DlStationLibrary::load(const std::filesystem::
     }
     // Optional as well: without it the console goes unnamed and keeps no history.
     resolve(handle, "GetStationType", l.m_getStationType, nullptr);
+    // And what the console tells of its firmware, for ventrex check.
+    resolve(handle, "GetFirmwareVersion", l.m_getFirmwareVersion, nullptr);
+    resolve(handle, "GetFirmwareDate", l.m_getFirmwareDate, nullptr);
     return library;
 }
 
@@ -118,6 +122,25 @@ float DlStationLibrary::GetRainLast24Hours() {
 }
 std::int16_t DlStationLibrary::GetStationType() {
     return m_getStationType != nullptr ? m_getStationType() : kUnknownStationType;
+}
+
+namespace {
+
+std::string textOf(std::int16_t (*fn)(char*, std::int16_t)) {
+    if (fn == nullptr)
+        return {};
+    char text[64] = {};
+    const std::int16_t length = fn(text, sizeof text);
+    return std::string(text, static_cast<std::size_t>(std::clamp<int>(length, 0, sizeof text - 1)));
+}
+
+} // namespace
+
+std::string DlStationLibrary::GetFirmwareVersion() {
+    return textOf(m_getFirmwareVersion);
+}
+std::string DlStationLibrary::GetFirmwareDate() {
+    return textOf(m_getFirmwareDate);
 }
 
 } // namespace ventrex

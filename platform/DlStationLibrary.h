@@ -17,8 +17,11 @@ namespace ventrex {
 //   int16_t GetOutsideHumidity(void);   void CloseCommPort(void);
 //   void ClearHiWindSpeed(void);   void ClearDailyRain(void);
 //   float GetRainLastHour(void);   float GetRainLast24Hours(void);   int16_t GetStationType(void);
-// The last three came later: a library from before them (an old copy left in a folder) still
-// reads the station; its rain of the last hour and day are unknown and its console unnamed.
+//   int16_t GetFirmwareVersion(char* text, int16_t size);
+//   int16_t GetFirmwareDate(char* text, int16_t size);
+// The last five came later: a library from before them (an old copy left in a folder) still
+// reads the station; its rain of the last hour and day are unknown, its console unnamed and its
+// firmware untold.
 class DlStationLibrary : public StationLibrary {
 public:
     // The library in `file` with the twelve operations it cannot do without, or nullptr when
@@ -48,12 +51,15 @@ public:
     // Whether the library has the operations of the rain of the last hour and day.
     bool hasRainWindows() const { return m_getRainLastHour != nullptr; }
     std::int16_t GetStationType() override;
+    std::string GetFirmwareVersion() override;
+    std::string GetFirmwareDate() override;
 
 private:
     using VoidFn = void (*)();
     using OpenFn = void (*)(std::int16_t, std::int32_t);
     using FloatFn = float (*)();
     using ShortFn = std::int16_t (*)();
+    using TextFn = std::int16_t (*)(char*, std::int16_t);
 
     DlStationLibrary(void* handle, std::filesystem::path file);
 
@@ -74,6 +80,8 @@ private:
     FloatFn m_getRainLastHour = nullptr; // both or neither
     FloatFn m_getRainLast24Hours = nullptr;
     ShortFn m_getStationType = nullptr;
+    TextFn m_getFirmwareVersion = nullptr;
+    TextFn m_getFirmwareDate = nullptr;
 };
 
 } // namespace ventrex

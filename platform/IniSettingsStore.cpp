@@ -35,7 +35,7 @@ IniSettingsStore::IniSettingsStore(std::string_view application)
     : IniSettingsStore(defaultFile(application)) {}
 
 IniSettingsStore::IniSettingsStore(const QString& file)
-    : m_settings(std::make_unique<QSettings>(file, QSettings::IniFormat)) {}
+    : m_file(file), m_settings(std::make_unique<QSettings>(file, QSettings::IniFormat)) {}
 
 IniSettingsStore::~IniSettingsStore() = default;
 
@@ -53,11 +53,34 @@ std::string IniSettingsStore::read(std::string_view section, std::string_view ke
 
 void IniSettingsStore::write(std::string_view section, std::string_view key,
                              std::string_view text) {
-    m_settings->setValue(keyPath(section, key), qs(text));
+    writeAll({{std::string(section), std::string(key), std::string(text)}});
+}
+
+void IniSettingsStore::writeAll(const std::vector<Entry>& entries) {
+    // What the keys held, to put back when the save fails: Qt keeps what was set in memory
+    // for every QSettings of the file, saved or not.
+    std::vector<std::pair<QString, QVariant>> before;
+    for (const Entry& entry : entries) {
+        const QString path = keyPath(entry.section, entry.key);
+        before.emplace_back(path, m_settings->value(path));
+        m_settings->setValue(path, qs(entry.text));
+    }
+    // QSettings replaces the file through a temporary one and a rename.
     m_settings->sync();
-    if (m_settings->status() != QSettings::NoError)
-        throw StoreError(kPathFileAccessError,
-                         "Cannot write the settings file " + fileName().toStdString());
+    if (m_settings->status() == QSettings::NoError)
+        return;
+    for (auto it = before.rbegin(); it != before.rend(); ++it) {
+        if (it->second.isValid())
+            m_settings->setValue(it->first, it->second);
+        else
+            m_settings->remove(it->first);
+    }
+    throw StoreError(kPathFileAccessError,
+                     "Cannot write the settings file " + fileName().toStdString());
+}
+
+void IniSettingsStore::reread() {
+    m_settings = std::make_unique<QSettings>(m_file, QSettings::IniFormat);
 }
 
 } // namespace ventrex

@@ -23,11 +23,16 @@ public:
 
     std::string read(std::string_view section, std::string_view key) const override;
     void write(std::string_view section, std::string_view key, std::string_view text) override;
+    // One save of the file for all of them; a failed save leaves the file as it was.
+    void writeAll(const std::vector<Entry>& entries) override;
 
     QString fileName() const;
+    // Reads the file afresh, with what other programs have saved in it since.
+    void reread();
     static QString defaultFile(std::string_view application);
 
 private:
+    QString m_file;
     std::unique_ptr<QSettings> m_settings;
 };
 

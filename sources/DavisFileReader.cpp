@@ -175,13 +175,6 @@ DavisFileVersion versionOf(const struct stat& s) {
             static_cast<long long>(s.st_mtim.tv_nsec)};
 }
 
-std::string ageText(long long seconds) {
-    const long long minutes = seconds / 60;
-    if (minutes >= 48 * 60)
-        return std::to_string(minutes / (24 * 60)) + " days";
-    return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
-}
-
 // Seconds since the file was written by the program's clock; negative for a future time.
 long long ageSeconds(const struct stat& s, const Clock& clock) {
     std::tm now = clock.now();
@@ -233,12 +226,20 @@ OpenedFile openDownloadFile(const std::string& path) {
 
 } // namespace
 
+std::string ageText(long long seconds) {
+    const long long minutes = seconds / 60;
+    if (minutes >= 48 * 60)
+        return std::to_string(minutes / (24 * 60)) + " days";
+    return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+}
+
 DavisScan scanDavisFile(std::FILE* file, std::string_view rainReset) {
     DavisScan scan;
     const FileHead head = readFileHead(file, kLineWidth);
     if (!head.thirdLine)
         return scan;
-    DownloadRecordReader records(downloadColumns(head.first, head.second));
+    scan.columns = downloadColumns(head.first, head.second);
+    DownloadRecordReader records(scan.columns);
     const std::optional<int> resetMinutes = minutesOfDay(rainReset);
     // The rain sum needs only the records from the last one stamped with the reset time on, and
     // the rain of the last hour and day the records of the last 24 hours and one before them,
@@ -266,6 +267,7 @@ DavisScan scanDavisFile(std::FILE* file, std::string_view rainReset) {
             // The last record's layout is the file's: a file in the header's layout must give
             // every record the rain sum takes in that layout.
             byHeader = records.fitsHeader(line);
+            scan.byHeader = byHeader;
             values.minutes = scan.last.minutes;
             values.rain.reset();
             if (scan.last.rain)

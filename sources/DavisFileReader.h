@@ -31,7 +31,14 @@ struct DavisScan {
     std::optional<double> rainLast24Hours;
     std::optional<RecordFault> fault;
     bool faultInLastRecord = false;
+    // The columns the header names, and whether the last record has them (otherwise it is
+    // read at the fixed columns of the older layout).
+    DownloadColumns columns;
+    bool byHeader = false;
 };
+
+// "25 min", "3 h 5 min", "4 days": how long ago the file was written.
+std::string ageText(long long seconds);
 
 // Reads the open file from its end back through a fixed buffer, so memory does not grow with
 // the file or its lines. Throws std::runtime_error when the file cannot be read.

@@ -15,6 +15,8 @@ struct PollContext {
     const LocaleFacts& locale;
     Messages& messages;
     PollView& view;
+    // A trial (ventrex check): the poll composes BeaconText as usual but writes nothing.
+    bool trial = false;
 };
 
 } // namespace ventrex

@@ -205,7 +205,9 @@ void Poller::keepInHistory(HistoryRow row) {
     values.rainTotalInches = row.rainTotalInches;
     values.rainClearedInches = row.rainClearedInches;
     try {
-        m_history.record(values);
+        // A trial (ventrex check) keeps nothing.
+        if (!m_context.trial)
+            m_history.record(values);
     } catch (const HistoryError& error) {
         historyFailed(error);
     }
@@ -227,6 +229,11 @@ void Poller::historyFailed(const HistoryError& error) {
 void Poller::endPoll() {
     State& state = m_context.state;
     const std::tm now = m_context.clock.now();
+    if (m_context.trial) {
+        state.beaconText = composeBeacon(beaconFieldsOf(state.reading), true, now, m_context.locale,
+                                         state.settings.text(Setting::DateStyle));
+        return;
+    }
     if (!publishBeacon(state, beaconFieldsOf(state.reading), true, now, m_context.locale,
                        m_context.messages))
         return;

@@ -15,7 +15,8 @@ namespace ventrex {
 // GetRainLastHour and GetRainLast24Hours are the console's own rain of the last hour and of the
 // last 24 hours in the daily rain's measure, kUnknownRainWindow (any value below 0) when it has
 // no such figure. GetStationType names the console that answered: kMonitor2StationType, a
-// Vantage type, or kUnknownStationType.
+// Vantage type, or kUnknownStationType. GetFirmwareVersion ("3.12") and GetFirmwareDate
+// ("Apr 24 2002") are what a Vantage console tells of its firmware, "" where it tells nothing.
 class StationLibrary {
 public:
     static constexpr float kUnknownRainWindow = -1.0f;
@@ -36,6 +37,8 @@ public:
     virtual float GetRainLastHour() = 0;
     virtual float GetRainLast24Hours() = 0;
     virtual std::int16_t GetStationType() = 0;
+    virtual std::string GetFirmwareVersion() = 0;
+    virtual std::string GetFirmwareDate() = 0;
 };
 
 inline constexpr std::int16_t kUnknownStationType = -1;

@@ -1,5 +1,6 @@
 #include "ui/Wxoptions.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 
 #include "core/OptionsLoad.h"
 #include "core/OptionsSave.h"
+#include "platform/SystemSerialPorts.h"
 #include "ui/Twips.h"
 
 namespace ventrex {
@@ -66,9 +68,17 @@ void select(QComboBox* combo, const std::string& text) {
 } // namespace
 
 Wxoptions::Wxoptions(State& state, SettingsStore& store, Messages& messages, QWidget* parent)
+    : Wxoptions(state, store, messages, *new SystemSerialPorts, parent) {
+    m_ownPorts.reset(&m_ports);
+}
+
+Wxoptions::~Wxoptions() = default;
+
+Wxoptions::Wxoptions(State& state, SettingsStore& store, Messages& messages, SerialPorts& ports,
+                     QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      m_state(state), m_store(store), m_messages(messages) {
+      m_state(state), m_store(store), m_messages(messages), m_ports(ports) {
     setObjectName(QStringLiteral("Wxoptions"));
     setWindowTitle(QStringLiteral("Ventrex Options"));
 
@@ -90,8 +100,10 @@ Wxoptions::Wxoptions(State& state, SettingsStore& store, Messages& messages, QWi
     m_Check2 = leftCheckBox("Check2", "Via Com.", Frame3);
     m_Check2->setChecked(true);
     m_Text1 = listBox("Text1", Frame3);
+    m_Text1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_Text1->setMinimumContentsLength(6);
     m_Text2 = listBox("Text2", Frame3);
-    fill(m_Text1, portEntries());
+    fillPorts();
     fill(m_Text2, baudEntries());
     portGrid->addWidget(m_Check2, 0, 0, 1, 2, Qt::AlignLeft | Qt::AlignAbsolute);
     portGrid->addWidget(label("Label1", "Port", Frame3), 1, 0);
@@ -243,6 +255,23 @@ Wxoptions::Wxoptions(State& state, SettingsStore& store, Messages& messages, QWi
     load();
 }
 
+void Wxoptions::fillPorts() {
+    fill(m_Text1, portEntries());
+    for (int i = 0; i < m_Text1->count(); ++i)
+        m_Text1->setItemData(i, qs(m_ports.portDevice(i + 1)), Qt::ToolTipRole);
+    for (const SerialDevice& device : m_ports.devices()) {
+        QString ports;
+        for (const int number : device.ports)
+            ports += (ports.isEmpty() ? QString() : QStringLiteral(", ")) +
+                     QStringLiteral("Com%1").arg(number);
+        m_Text1->addItem(qs(device.path));
+        m_Text1->setItemData(m_Text1->count() - 1, ports, Qt::ToolTipRole);
+    }
+    m_Text1->setCurrentIndex(-1);
+    // Long device names must not widen the window; the open list shows them whole.
+    m_Text1->view()->setMinimumWidth(m_Text1->view()->sizeHintForColumn(0));
+}
+
 void Wxoptions::load() {
     fill(m_Combo1, hourEntries());
     fill(m_Combo2, hourEntries());
@@ -304,8 +333,14 @@ void Wxoptions::showForm(const OptionsForm& f) {
 
 void Wxoptions::mnuSaveClick() {
     OptionsForm f = form();
-    saveOptions(f, m_state, m_store, m_messages);
+    const std::string chosen = f.Text1;
+    saveOptions(f, m_state, m_store, m_messages, &m_ports);
     m_chkk = f.chkk;
+    // A device chosen is now a port: show the port, and where the ports lead now.
+    if (f.Text1 != chosen) {
+        fillPorts();
+        select(m_Text1, f.Text1);
+    }
 }
 
 void Wxoptions::mnuSEClick() {

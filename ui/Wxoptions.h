@@ -3,9 +3,11 @@
 #include <QDialog>
 
 #include <array>
+#include <memory>
 
 #include "core/Messages.h"
 #include "core/OptionsForm.h"
+#include "core/SerialPorts.h"
 #include "core/SettingsStore.h"
 #include "core/State.h"
 
@@ -19,12 +21,18 @@ namespace ventrex {
 
 // The options window: edits the 18 settings and stores them. Its load refreshes the shared
 // values it owns from the store; the station type buttons and the units pair change the running
-// program the moment they are clicked; Save stores everything and refreshes a few more.
+// program the moment they are clicked; Save stores everything and refreshes a few more. The
+// port list offers the machine's serial devices after the four ports: saving with one of them
+// makes it the port in use.
 class Wxoptions : public QDialog {
     Q_OBJECT
 
 public:
+    // The machine's own serial devices and port links.
     Wxoptions(State& state, SettingsStore& store, Messages& messages, QWidget* parent = nullptr);
+    Wxoptions(State& state, SettingsStore& store, Messages& messages, SerialPorts& ports,
+              QWidget* parent = nullptr);
+    ~Wxoptions() override;
 
     // What the controls hold now.
     OptionsForm form() const;
@@ -38,10 +46,14 @@ public slots:
 private:
     void load();
     void showForm(const OptionsForm& form);
+    // The four ports, each with its device as its tip, then the serial devices.
+    void fillPorts();
 
     State& m_state;
     SettingsStore& m_store;
     Messages& m_messages;
+    std::unique_ptr<SerialPorts> m_ownPorts;
+    SerialPorts& m_ports;
     std::string m_chkk;
     bool m_loadComplete = false;
 

@@ -1,6 +1,7 @@
 #include "platform/weatherlink/Session.h"
 
 #include "platform/weatherlink/Detection.h"
+#include "platform/weatherlink/VantageCommands.h"
 
 namespace ventrex::weatherlink {
 
@@ -31,6 +32,18 @@ Readings& Session::readings() {
     if (vantage())
         return m_vantage;
     return m_wm2;
+}
+
+std::string Session::firmwareVersion() {
+    if (!vantage())
+        return {};
+    return VantageCommands(m_console).firmwareVersion().value_or("");
+}
+
+std::string Session::firmwareDate() {
+    if (!vantage())
+        return {};
+    return VantageCommands(m_console).firmwareDate().value_or("");
 }
 
 } // namespace ventrex::weatherlink

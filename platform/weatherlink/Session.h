@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "platform/weatherlink/Console.h"
 #include "platform/weatherlink/ConsoleKind.h"
@@ -34,6 +35,10 @@ public:
         m_console.giveUp(failure);
     }
     ConsoleKind consoleKind() const { return m_kind; }
+    // What a Vantage console tells of its firmware: the version ("NVER") and the date ("VER");
+    // "" for a Monitor II, which tells neither, and for a console that does not answer.
+    std::string firmwareVersion();
+    std::string firmwareDate();
     const Console& console() const { return m_console; }
 
 private:

@@ -46,11 +46,19 @@ std::optional<VantageLoop> VantageCommands::loop() {
     return fetch("LOOP 1", kVantageLoopSize, decodeVantageLoop, m_console.timing().packetWait);
 }
 
-std::optional<std::string> VantageCommands::firmwareVersion() {
+std::optional<std::string> VantageCommands::textLine(std::string_view command) {
     if (!m_console.wakeUp())
         return std::nullopt;
     // Awake, a console that knows the command answers at once, as it does the wake-up.
-    return m_console.askLine(line("NVER"), m_console.timing().wakeWait);
+    return m_console.askLine(line(command), m_console.timing().wakeWait);
+}
+
+std::optional<std::string> VantageCommands::firmwareVersion() {
+    return textLine("NVER");
+}
+
+std::optional<std::string> VantageCommands::firmwareDate() {
+    return textLine("VER");
 }
 
 std::optional<VantageLoop2> VantageCommands::loop2() {

@@ -22,6 +22,8 @@ public:
     // "NVER": the firmware version, on the consoles that know the command (a Vantage Pro2 with
     // firmware 1.90 or later, a Vue); nullopt on the others, which stay silent.
     std::optional<std::string> firmwareVersion();
+    // "VER": the date of the firmware ("Apr 24 2002"), which every Vantage tells.
+    std::optional<std::string> firmwareDate();
     // "LPS 2 1": one LOOP2 packet. nullopt when the console refuses it or its packets stay
     // broken; the session goes on without it.
     std::optional<VantageLoop2> loop2();
@@ -42,6 +44,8 @@ private:
                Console::Need need = Console::Need::Required)
         -> decltype(decode(std::span<const std::uint8_t>{}));
     bool clear(std::string_view command);
+    // A command answered "OK" and a line of text.
+    std::optional<std::string> textLine(std::string_view command);
 
     Console& m_console;
 };

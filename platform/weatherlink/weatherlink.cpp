@@ -1,8 +1,11 @@
 #include "platform/weatherlink/weatherlink.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 
 #include "platform/PortPath.h"
 #include "platform/weatherlink/Session.h"
@@ -39,6 +42,16 @@ template <typename Result, typename Call> Result onSession(Result fallback, Call
         lib.session->markFailed(Failure::PortError);
     }
     return fallback;
+}
+
+// Copies the text for a C caller: cut to the buffer, ended by a NUL; returns its length.
+int16_t copyText(const std::string& from, char* text, int16_t size) {
+    if (text == nullptr || size <= 0)
+        return 0;
+    const auto length = std::min(from.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(text, from.data(), length);
+    text[length] = '\0';
+    return static_cast<int16_t>(length);
 }
 
 } // namespace
@@ -142,6 +155,17 @@ int16_t GetStationType(void) {
         return kind == ventrex::weatherlink::ConsoleKind::Unknown ? int16_t{-1}
                                                                   : static_cast<int16_t>(kind);
     });
+}
+
+int16_t GetFirmwareVersion(char* text, int16_t size) {
+    const std::string version =
+        onSession(std::string(), [](Session& s) { return s.firmwareVersion(); });
+    return copyText(version, text, size);
+}
+
+int16_t GetFirmwareDate(char* text, int16_t size) {
+    const std::string date = onSession(std::string(), [](Session& s) { return s.firmwareDate(); });
+    return copyText(date, text, size);
 }
 
 } // extern "C"

@@ -27,6 +27,12 @@
  *
  * GetStationType tells which console answered on the open port, as its station type byte:
  * 2 a Weather Monitor II, 16 a Vantage Pro or Pro2, 17 a Vantage Vue; -1 when none did.
+ *
+ * GetFirmwareVersion ("3.12", NVER) and GetFirmwareDate ("Apr 24 2002", VER) copy what a
+ * Vantage console tells of its firmware into `text`, ended by a NUL and cut to `size` bytes, and
+ * return its length: 0 when the console tells nothing (a Monitor II never does; only a Pro2 with
+ * firmware 1.90 or later and a Vue tell the version). Both ask the console without changing
+ * anything on it.
  */
 #ifndef VENTREX_WEATHERLINK_H
 #define VENTREX_WEATHERLINK_H
@@ -58,6 +64,8 @@ WEATHERLINK_API void ClearDailyRain(void);
 WEATHERLINK_API float GetRainLastHour(void);
 WEATHERLINK_API float GetRainLast24Hours(void);
 WEATHERLINK_API int16_t GetStationType(void);
+WEATHERLINK_API int16_t GetFirmwareVersion(char* text, int16_t size);
+WEATHERLINK_API int16_t GetFirmwareDate(char* text, int16_t size);
 
 #ifdef __cplusplus
 }

@@ -162,6 +162,10 @@ TEST(WriteBeacon, RefusedWritesNameFileAndReasonAndKeepTheOldBeacon) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         c.prepare(dir);
+        // Found beforehand, without writing, as ventrex check finds it.
+        const auto problem = beaconWriteProblem(dir.path());
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(problem->reason(), c.reason);
         try {
             writeBeacon(dir.path(), "new");
             ADD_FAILURE() << "the write should fail";
@@ -179,7 +183,10 @@ TEST(WriteBeacon, RefusedWritesNameFileAndReasonAndKeepTheOldBeacon) {
 
 TEST(WriteBeacon, AMissingFolderIsRefused) {
     test::TempDir dir;
+    EXPECT_EQ(beaconWriteProblem(dir / "gone")->reason(), "No such file or directory");
     EXPECT_THROW(writeBeacon(dir / "gone", "new"), BeaconWriteError);
+    EXPECT_FALSE(beaconWriteProblem(dir.path()).has_value());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "looking writes nothing";
 }
 
 namespace fs = std::filesystem;

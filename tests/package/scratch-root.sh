@@ -52,6 +52,30 @@ fi
 ventrex-wm2sim --help >/dev/null || fail "ventrex-wm2sim --help"
 ventrex-ultimetersim --help >/dev/null || fail "ventrex-ultimetersim --help"
 
+# Set up from the command line with the installed programs: a simulated console on a
+# pseudo-terminal, made the port by ventrex config and found by ventrex check through the
+# installed station library.
+mkdir -p /tmp/setup
+(
+    cd /tmp/setup
+    export XDG_CONFIG_HOME=/tmp/setup/cfg HOME=/tmp/setup
+    ventrex-wm2sim --quiet >/tmp/setup/sim.log 2>&1 &
+    sim=$!
+    trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null || true' EXIT
+    for _ in $(seq 50); do
+        grep -q '^/dev/' /tmp/setup/sim.log && break
+        sleep 0.1
+    done
+    device=$(grep -m1 '^/dev/' /tmp/setup/sim.log) || exit 1
+    ventrex config Source=station StationType=davis Baud=2400 "ComPort=$device" >/dev/null || exit 1
+    ventrex check >/tmp/setup/check.txt
+) || fail "ventrex config and check: $(cat /tmp/setup/sim.log /tmp/setup/check.txt 2>/dev/null)"
+grep -qx 'Console: Weather Monitor II' /tmp/setup/check.txt &&
+    grep -qx 'Station library: /usr/lib/[^/]*/ventrex/libweatherlink.so' /tmp/setup/check.txt ||
+    fail "ventrex check: $(cat /tmp/setup/check.txt)"
+echo "ventrex config and ventrex check found the simulated console:"
+sed 's/^/  /' /tmp/setup/check.txt
+
 # Start the installed program as a user would, on an X server when there is one to start, and
 # wait for the beacon its first poll writes.
 cat >/tmp/start.sh <<'START'

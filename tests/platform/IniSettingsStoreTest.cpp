@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 
 #include "core/SettingsIO.h"
@@ -110,6 +113,33 @@ TEST(IniSettingsStore, AFileThatCannotBeWrittenIsAStoreError) {
         EXPECT_EQ(e.number(), 75);
         EXPECT_THAT(e.what(), testing::HasSubstr("settings.ini"));
     }
+}
+
+// Several texts in one save, or none: a save that fails leaves the file as it was, and what was
+// set is not read back as if it were stored.
+TEST(IniSettingsStore, WriteAllSavesOnceOrLeavesTheFileAsItWas) {
+    test::TempDir dir;
+    const QString file = QString::fromStdString((dir / "cfg/settings.ini").string());
+    IniSettingsStore store(file);
+    store.writeAll(
+        {{"Properties", "1", "3"}, {"Properties", "2", "19200"}, {"Upload", "Port", "14580"}});
+    EXPECT_EQ(IniSettingsStore(file).read("Properties", "2"), "19200");
+    EXPECT_EQ(IniSettingsStore(file).read("Upload", "Port"), "14580");
+    const std::string before = test::readFile(dir / "cfg/settings.ini");
+
+    // No file may grow (a full disk, as far as the save can tell), even for root.
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = limit;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    EXPECT_THROW(store.writeAll({{"Properties", "1", "4"}, {"Properties", "3", "10"}}), StoreError);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(store.read("Properties", "1"), "3");
+    EXPECT_EQ(store.read("Properties", "3"), "");
+    EXPECT_EQ(test::readFile(dir / "cfg/settings.ini"), before);
 }
 
 } // namespace

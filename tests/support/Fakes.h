@@ -2,12 +2,14 @@
 
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Clock.h"
 #include "core/LocaleFacts.h"
 #include "core/Messages.h"
+#include "core/SerialPorts.h"
 #include "core/SettingsStore.h"
 
 namespace ventrex::test {
@@ -52,6 +54,36 @@ public:
     std::map<std::string, std::string> texts;
     std::string failAtKey;
     bool failReads = false;
+};
+
+// Serial ports in memory: /dev/ttyUSB0 and /dev/ttyUSB1 are serial devices, nothing else is.
+class FakeSerialPorts : public SerialPorts {
+public:
+    std::vector<SerialDevice> devices() const override { return {}; }
+    std::string portDevice(int number) const override {
+        const auto it = links.find(number);
+        return it == links.end() ? "/dev/ttyS" + std::to_string(number - 1) : it->second;
+    }
+    std::optional<std::string> notSerialDevice(const std::string& path) const override {
+        if (path == "/dev/ttyUSB0" || path == "/dev/ttyUSB1")
+            return std::nullopt;
+        return "it does not exist";
+    }
+    std::optional<std::string> linkPort(int number,
+                                        const std::optional<std::string>& device) override {
+        if (failLinks)
+            throw StoreError(75, "Cannot link com" + std::to_string(number));
+        std::optional<std::string> before;
+        if (const auto it = links.find(number); it != links.end())
+            before = it->second;
+        if (device)
+            links[number] = *device;
+        else
+            links.erase(number);
+        return before;
+    }
+    std::map<int, std::string> links;
+    bool failLinks = false;
 };
 
 } // namespace ventrex::test

@@ -250,6 +250,30 @@ TEST_F(OptionsTest, AFailingStoreIsReportedByNumber) {
     EXPECT_TRUE(messages.shown.empty()) << "a file that is not found stays silent";
 }
 
+// A serial device chosen in the port list becomes the port in use; one that is gone by the time
+// of the save stops it before anything is stored.
+TEST_F(OptionsTest, ADeviceChosenAsThePortIsLinkedAndItsNumberStored) {
+    test::FakeSerialPorts ports;
+    stored(1, "2");
+    OptionsLoad result = load();
+    result.form.Text1 = "/dev/ttyUSB0";
+    EXPECT_TRUE(saveOptions(result.form, state, store, messages, &ports));
+    EXPECT_EQ(result.form.Text1, "2");
+    EXPECT_EQ(key(1), "2");
+    EXPECT_EQ(settings().text(Setting::ComPort), "2");
+    EXPECT_EQ(ports.links, (std::map<int, std::string>{{2, "/dev/ttyUSB0"}}));
+
+    messages.shown.clear();
+    result.form.Text1 = "/dev/ttyUSB7";
+    result.form.Text3 = "9";
+    EXPECT_FALSE(saveOptions(result.form, state, store, messages, &ports));
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>{"Ventrex - error 68: /dev/ttyUSB7 is not a serial device: "
+                                       "it does not exist"});
+    EXPECT_EQ(key(3), "5");
+    EXPECT_EQ(ports.links, (std::map<int, std::string>{{2, "/dev/ttyUSB0"}}));
+}
+
 TEST_F(OptionsTest, AStoreThatCannotBeReadLeavesTheDesign) {
     store.failReads = true;
     const OptionsLoad result = load();

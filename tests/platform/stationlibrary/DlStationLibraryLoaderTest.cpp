@@ -43,13 +43,16 @@ TEST(DlStationLibraryLoader, PassesArgumentsAndResultsWithTheirTypes) {
     EXPECT_FLOAT_EQ(library->GetRainLastHour(), 0.5f);
     EXPECT_FLOAT_EQ(library->GetRainLast24Hours(), 12.75f);
     EXPECT_EQ(library->GetStationType(), kMonitor2StationType);
+    EXPECT_EQ(library->GetFirmwareVersion(), "3.12");
+    EXPECT_EQ(library->GetFirmwareDate(), "Apr 24 2002");
     library->CloseCommPort();
     library->ClearDailyRain();
     library->ClearHiWindSpeed();
     EXPECT_EQ(callsSeen(FAKE_LIBRARY),
               "OpenCommPort(3,19200);GetOutsideTemp;GetBarometer;GetWindSpeed;GetHiWindSpeed;"
               "GetWindDirection;GetDailyRain;GetRainCal;GetOutsideHumidity;GetRainLastHour;"
-              "GetRainLast24Hours;GetStationType;CloseCommPort;ClearDailyRain;ClearHiWindSpeed;");
+              "GetRainLast24Hours;GetStationType;GetFirmwareVersion(64);GetFirmwareDate;"
+              "CloseCommPort;ClearDailyRain;ClearHiWindSpeed;");
 }
 
 // A library from before the rain of the last hour and day (an old copy left beside the
@@ -64,6 +67,8 @@ TEST(DlStationLibraryLoader, AnOlderLibraryReadsTheStationWithoutTheRainWindows)
     EXPECT_EQ(older->GetRainLastHour(), StationLibrary::kUnknownRainWindow);
     EXPECT_EQ(older->GetRainLast24Hours(), StationLibrary::kUnknownRainWindow);
     EXPECT_EQ(older->GetStationType(), kUnknownStationType); // came with them
+    EXPECT_EQ(older->GetFirmwareVersion(), "");              // and so did these
+    EXPECT_EQ(older->GetFirmwareDate(), "");
     older->ClearDailyRain();
     EXPECT_EQ(callsSeen(OLDER_LIBRARY), "OpenCommPort(1,2400);GetOutsideTemp;ClearDailyRain;");
 

@@ -2,6 +2,7 @@
 // log that the tests read back through FakeCallLog. Built without some of them, it stands for a
 // broken library or for an older one.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -81,6 +82,15 @@ float GetRainLast24Hours() {
 std::int16_t GetStationType() {
     note("GetStationType");
     return 2;
+}
+std::int16_t GetFirmwareVersion(char* text, std::int16_t size) {
+    note("GetFirmwareVersion(" + std::to_string(size) + ")");
+    return static_cast<std::int16_t>(std::snprintf(text, static_cast<std::size_t>(size), "3.12"));
+}
+std::int16_t GetFirmwareDate(char* text, std::int16_t size) {
+    note("GetFirmwareDate");
+    return static_cast<std::int16_t>(
+        std::snprintf(text, static_cast<std::size_t>(size), "Apr 24 2002"));
 }
 #endif
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -276,6 +277,57 @@ TEST_F(LibraryTest, TheRainOfTheLastHourAndDayComesFromLoop2) {
     // Once the console is closed, nothing is known.
     EXPECT_EQ(lib.GetRainLastHour(), -1.0f);
     EXPECT_EQ(lib.GetRainLast24Hours(), -1.0f);
+}
+
+// Which console answered and what it tells of its firmware: asked without ending the session or
+// clearing anything, so the readings that follow are the console's as ever.
+TEST_F(LibraryTest, TellsTheConsoleAndItsFirmware) {
+    using TextFn = std::int16_t (*)(char*, std::int16_t);
+    TextFn version = nullptr;
+    TextFn date = nullptr;
+    resolve(version, "GetFirmwareVersion");
+    resolve(date, "GetFirmwareDate");
+    const auto text = [](TextFn fn, std::int16_t size = 32) {
+        char buffer[32] = {'x'};
+        const std::int16_t length = fn(buffer, size);
+        EXPECT_EQ(std::strlen(buffer), static_cast<std::size_t>(length));
+        return std::string(buffer);
+    };
+    // An original Vantage Pro: no NVER, and the date of its firmware.
+    m_pro2.vantage().setFirmware("");
+    m_pro2.vantage().setFirmwareDate("Apr 24 2002");
+    struct Case {
+        const char* what;
+        std::int16_t port;
+        std::int32_t baud;
+        std::int16_t type;
+        std::string version;
+        std::string date;
+    };
+    const Case cases[] = {
+        {"Weather Monitor II", 3, 2400, 2, "", ""},
+        {"Vantage Pro", 5, 19200, 16, "", "Apr 24 2002"},
+        {"Vantage Vue", 6, 19200, 17, "3.00", "Apr 10 2012"},
+        {"a Vantage at the wrong rate", 6, 2400, -1, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lib.OpenCommPort(c.port, c.baud);
+        EXPECT_EQ(lib.GetStationType(), c.type);
+        EXPECT_EQ(text(version), c.version);
+        EXPECT_EQ(text(date), c.date);
+        if (c.type > 0) {
+            EXPECT_FLOAT_EQ(lib.GetOutsideTemp(), -5.2f);
+            EXPECT_EQ(lib.GetOutsideHumidity(), 88);
+        }
+        lib.CloseCommPort();
+    }
+    EXPECT_EQ(text(date), "") << "no console without an open port";
+    lib.OpenCommPort(6, 19200);
+    EXPECT_EQ(text(date, 4), "Apr") << "cut to the buffer";
+    lib.CloseCommPort();
+    EXPECT_EQ(m_vue.vantage().counts().clearHighs + m_vue.vantage().counts().clearDayRain, 0);
+    EXPECT_EQ(m_sim.console().counts().memoryWrites, 0);
 }
 
 TEST_F(LibraryTest, ResetsClearAVantageConsole) {

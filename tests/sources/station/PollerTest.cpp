@@ -439,5 +439,26 @@ TEST(StationPoll, AHistoryThatCannotBeOpenedIsReportedOnce) {
     EXPECT_EQ(SqliteWeatherHistory(blocker / "history.sqlite3").since(0).size(), 1u);
 }
 
+// A trial poll (ventrex check) reads the station and composes the beacon as a poll does, but
+// writes no file, keeps no history and shows no time of a poll.
+TEST(StationPoll, ATrialComposesTheBeaconAndWritesNothing) {
+    StationRig rig;
+    test::serve(rig.library, Console{});
+    rig.view.lastUpdate = "12:00";
+    Poller trial(PollContext{rig.state, rig.clock, rig.locale, rig.messages, rig.view, true},
+                 rig.scheduleView, rig.loader, rig.notice, rig.ultimeter, rig.history);
+    EXPECT_CALL(rig.library, ClearDailyRain()).Times(0);
+    EXPECT_CALL(rig.library, ClearHiWindSpeed()).Times(0);
+
+    trial.ReadStation();
+
+    EXPECT_TRUE(rig.messages.shown.empty());
+    EXPECT_FALSE(rig.beaconWritten());
+    EXPECT_TRUE(rig.history.since(0).empty()) << "the trial is kept nowhere";
+    EXPECT_EQ(rig.view.lastUpdate, "12:00");
+    EXPECT_EQ(rig.state.beaconText,
+              "Oct 21 2001 15:13\r\n" + weatherLine(beaconFieldsOf(rig.state.reading), true));
+}
+
 } // namespace
 } // namespace ventrex

@@ -42,6 +42,8 @@ public:
     MOCK_METHOD(float, GetRainLastHour, (), (override));
     MOCK_METHOD(float, GetRainLast24Hours, (), (override));
     MOCK_METHOD(std::int16_t, GetStationType, (), (override));
+    MOCK_METHOD(std::string, GetFirmwareVersion, (), (override));
+    MOCK_METHOD(std::string, GetFirmwareDate, (), (override));
 
     // A console without the rain of the last hour and day unless a test says otherwise: the
     // mock's own default, 0, would be a figure.

@@ -16,12 +16,16 @@
 #include <QTimer>
 
 #include <clocale>
+#include <filesystem>
 #include <functional>
 
 #include "platform/CLocaleFacts.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/SystemSerialPorts.h"
 #include "tests/support/AprsDecoder.h"
 #include "tests/support/Fakes.h"
+#include "tests/support/Pty.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "ui/Ventrexabout.h"
 #include "ui/Wxoptions.h"
@@ -172,6 +176,39 @@ TEST_F(OptionsWindowTest, AStoredPortItCannotShowLeavesTheRestAsDesigned) {
     EXPECT_EQ(child<QComboBox>(&window, "Combo1")->count(), 24);
     EXPECT_TRUE(checked(&window, "Check2"));
     EXPECT_FALSE(checked(&window, "WxType0") || checked(&window, "WxType1"));
+}
+
+// The port list offers the machine's serial devices after the four ports; saving with one chosen
+// makes it the port in use, with no link made by hand. The machine here is a /dev of the test's
+// own whose adapter is a pseudo-terminal.
+TEST_F(OptionsWindowTest, ThePortListOffersSerialDevicesAndChoosingOneMakesItThePort) {
+    test::ScopedEnv config("XDG_CONFIG_HOME", (dir / "cfg").c_str());
+    test::Pty adapter;
+    const std::filesystem::path dev = dir / "dev";
+    const std::filesystem::path byId = dev / "serial/by-id/usb-Silicon_Labs_CP2102-if00-port0";
+    std::filesystem::create_directories(byId.parent_path());
+    std::filesystem::create_symlink(adapter.slavePath(), byId);
+    SystemSerialPorts ports(dev, dir / "sys");
+    store.write("Properties", "1", "2");
+
+    Wxoptions window(state, store, messages, ports);
+    auto* Text1 = child<QComboBox>(&window, "Text1");
+    ASSERT_EQ(Text1->count(), 5);
+    EXPECT_EQ(Text1->itemText(3), "4");
+    EXPECT_EQ(Text1->itemText(4).toStdString(), byId.string());
+    EXPECT_EQ(Text1->itemData(1, Qt::ToolTipRole).toString().toStdString(),
+              (dev / "ttyS1").string());
+    EXPECT_EQ(Text1->currentText(), "2");
+
+    Text1->setCurrentIndex(4);
+    child<QAction>(&window, "mnuSave")->trigger();
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>{"Saved Settings. It might be necessary to restart"});
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "cfg/ventrex/ports/com2"), byId);
+    EXPECT_EQ(stored("1"), "2");
+    EXPECT_EQ(Text1->currentText(), "2");
+    EXPECT_EQ(Text1->itemData(1, Qt::ToolTipRole).toString().toStdString(), byId.string());
+    EXPECT_EQ(Text1->itemData(4, Qt::ToolTipRole).toString(), "Com2");
 }
 
 TEST_F(OptionsWindowTest, PairsStayTwoWayAndTypeAndUnitsActAtOnce) {

@@ -110,11 +110,11 @@ VantageConsole::Bytes VantageConsole::answer(const std::string& command) {
         }
         ++m_counts.firmwareVersion;
         m_log.push_back("NVER: firmware " + m_firmware);
-        Bytes reply{kLf, kCr, 'O', 'K', kLf, kCr};
-        reply.insert(reply.end(), m_firmware.begin(), m_firmware.end());
-        reply.push_back(kLf);
-        reply.push_back(kCr);
-        return reply;
+        return okLine(m_firmware);
+    }
+    if (command == "VER") {
+        m_log.push_back("VER: firmware of " + m_firmwareDate);
+        return okLine(m_firmwareDate);
     }
     if (command == "HILOWS") {
         ++m_counts.hiLows;
@@ -342,6 +342,19 @@ void VantageConsole::setRainWindows(std::uint16_t lastHourClicks, std::uint16_t 
 void VantageConsole::setFirmware(std::string version) {
     const std::lock_guard lock(m_mutex);
     m_firmware = std::move(version);
+}
+
+void VantageConsole::setFirmwareDate(std::string date) {
+    const std::lock_guard lock(m_mutex);
+    m_firmwareDate = std::move(date);
+}
+
+VantageConsole::Bytes VantageConsole::okLine(const std::string& text) {
+    Bytes reply{kLf, kCr, 'O', 'K', kLf, kCr};
+    reply.insert(reply.end(), text.begin(), text.end());
+    reply.push_back(kLf);
+    reply.push_back(kCr);
+    return reply;
 }
 
 bool VantageConsole::hasLoop2() const {

@@ -82,6 +82,8 @@ public:
     // The version NVER answers, such as "3.00"; empty for an original Vantage Pro, which has
     // neither NVER nor LPS. Before 1.90 a console knows neither either.
     void setFirmware(std::string version);
+    // The date VER answers, which every Vantage tells.
+    void setFirmwareDate(std::string date);
     bool hasLoop2() const;
     // The rain collector as the setup byte's bits 5:4 hold it: 0x00 0.01 in, 0x10 0.2 mm,
     // 0x20 0.1 mm.
@@ -98,6 +100,8 @@ private:
     using Clock = std::chrono::steady_clock;
 
     Bytes answer(const std::string& command);
+    // LF CR "OK" LF CR, the text, LF CR.
+    static Bytes okLine(const std::string& text);
     Bytes sharedFields(std::uint8_t type) const;
     static void seal(Bytes& packet, bool damaged);
     Bytes loopPacket(bool damaged) const;
@@ -120,6 +124,7 @@ private:
     std::uint16_t m_lastHourRain = 0;
     std::uint16_t m_last24HoursRain = 0;
     std::string m_firmware = "3.00";
+    std::string m_firmwareDate = "Apr 10 2012";
     std::array<std::uint8_t, 4096> m_eeprom{};
     Clock::time_point m_awakeUntil{}; // asleep from the start
     std::vector<std::string> m_log;

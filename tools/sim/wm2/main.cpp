@@ -19,7 +19,7 @@ constexpr std::string_view kHelp = R"(Usage: ventrex-wm2sim [options]
 Simulates a Weather Monitor II, Vantage Pro, Vantage Pro2 or Vantage Vue console on a
 pseudo-terminal. It prints the device to use as the serial port and answers the console's
 commands at the chosen line rate until it is interrupted (Ctrl+C): LOOP, WRD and WWR on a
-Monitor II; the wake-up, WRD, LOOP, HILOWS, EEBRD, CLRHIGHS and CLRVAR on a Vantage, and on a
+Monitor II; the wake-up, WRD, LOOP, HILOWS, EEBRD, VER, CLRHIGHS and CLRVAR on a Vantage, and on a
 Pro2 (firmware 1.90 or later) or Vue also NVER and LPS, whose LOOP2 packets carry the rain of
 the last hour and of the last 24 hours. High wind speed and daily rain stay until the program
 clears them, as on the console.
