@@ -24,6 +24,9 @@ public:
     virtual std::string read(std::string_view section, std::string_view key) const = 0;
     // Throws StoreError when the text cannot be stored.
     virtual void write(std::string_view section, std::string_view key, std::string_view text) = 0;
+    // From now on the store is readable by its owner only: called before a secret goes in.
+    // Throws StoreError.
+    virtual void makePrivate() {}
 };
 
 } // namespace ventrex

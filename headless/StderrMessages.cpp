@@ -26,6 +26,10 @@ void StderrMessages::showMessage(const std::string& text) {
     m_out << "ventrex: " << line << std::endl;
 }
 
+void StderrLines::showMessage(const std::string& text) {
+    m_out << "ventrex: " << oneLine(text) << std::endl;
+}
+
 void StderrMessages::showLibraryNotice() {
     std::string folders;
     for (const std::filesystem::path& file : DlStationLibraryLoader::defaultCandidates())

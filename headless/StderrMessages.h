@@ -30,6 +30,17 @@ private:
     std::set<std::string> m_shown;
 };
 
+// Messages that keep their own rules of repetition (the upload's): each one line on the error
+// stream, "ventrex: " and the text, every time.
+class StderrLines : public Messages {
+public:
+    explicit StderrLines(std::ostream& out) : m_out(out) {}
+    void showMessage(const std::string& text) override;
+
+private:
+    std::ostream& m_out;
+};
+
 // A message as one line: line breaks and tabs become blanks, and blanks at either end go.
 std::string oneLine(const std::string& text);
 

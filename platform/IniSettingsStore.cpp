@@ -4,6 +4,14 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
 #include "platform/PortPath.h"
 
 namespace ventrex {
@@ -58,6 +66,25 @@ void IniSettingsStore::write(std::string_view section, std::string_view key,
     if (m_settings->status() != QSettings::NoError)
         throw StoreError(kPathFileAccessError,
                          "Cannot write the settings file " + fileName().toStdString());
+}
+
+void IniSettingsStore::makePrivate() {
+    const std::filesystem::path file = fileName().toStdString();
+    const auto fail = [&file](int error) {
+        throw StoreError(kPathFileAccessError, "Cannot make the settings file " + file.string() +
+                                                   " private: " +
+                                                   std::generic_category().message(error));
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fail(errno);
+    const int changed = ::fchmod(fd, S_IRUSR | S_IWUSR);
+    const int error = errno;
+    ::close(fd);
+    if (changed != 0)
+        fail(error);
 }
 
 } // namespace ventrex

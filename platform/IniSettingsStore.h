@@ -23,6 +23,8 @@ public:
 
     std::string read(std::string_view section, std::string_view key) const override;
     void write(std::string_view section, std::string_view key, std::string_view text) override;
+    // Mode 0600, the file created empty if need be; later saves keep the mode.
+    void makePrivate() override;
 
     QString fileName() const;
     static QString defaultFile(std::string_view application);

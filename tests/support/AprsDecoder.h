@@ -20,6 +20,16 @@ struct AprsWeather {
 // Decodes the weather line wrapped as a position report with weather (N0CALL>APRS:!..._line).
 AprsWeather decodeAprs(const std::string& weatherLine);
 
+// A whole packet as the decoder reads it: the position in degrees (negative to the south and
+// west) and the weather.
+struct AprsReport {
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+    AprsWeather weather;
+    std::string output; // all the decoder said, for failure messages
+};
+AprsReport decodeAprsPacket(const std::string& packet);
+
 // 1 knot in mph, as the decoder converts the wind speed. This and the decoder's 33.86 below are
 // the independent decoder's own factors, kept apart from core/Units.h on purpose: the tests
 // compare the program's beacon with what another program makes of it.
