@@ -119,6 +119,11 @@ void AprsIsTestServer::setBehaviour(ServerBehaviour behaviour) {
     m_behaviour = behaviour;
 }
 
+int AprsIsTestServer::accepted() const {
+    const std::lock_guard lock(m_mutex);
+    return m_accepted;
+}
+
 std::vector<ServerConnection> AprsIsTestServer::connections() const {
     const std::lock_guard lock(m_mutex);
     return m_connections;
@@ -142,6 +147,7 @@ void AprsIsTestServer::serve() {
         {
             const std::lock_guard lock(m_mutex);
             behaviour = m_behaviour;
+            ++m_accepted;
         }
         ServerConnection connection = handle(fd, behaviour);
         ::close(fd);
@@ -214,7 +220,9 @@ UnansweredPort::UnansweredPort() {
         ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
         m_fillers.push_back(fd);
     }
-    ::usleep(50'000); // the handshakes of the fillers, on loopback
+    // The first filler's handshake completes at once on loopback; the queue is full after it.
+    pollfd first = {m_fillers.front(), POLLOUT, 0};
+    ::poll(&first, 1, 1000);
 }
 
 UnansweredPort::~UnansweredPort() {

@@ -46,6 +46,8 @@ public:
     std::string server() const;
     void setBehaviour(ServerBehaviour behaviour);
 
+    // How many connections the server has taken so far.
+    int accepted() const;
     // The connections that have ended, oldest first.
     std::vector<ServerConnection> connections() const;
     // Waits until `count` connections have ended; false when the limit passed first.
@@ -62,6 +64,7 @@ private:
     mutable std::condition_variable m_changed;
     ServerBehaviour m_behaviour;
     std::vector<ServerConnection> m_connections;
+    int m_accepted = 0;
     std::thread m_thread;
 };
 
