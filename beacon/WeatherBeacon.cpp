@@ -55,7 +55,9 @@ constexpr Part kParts[] = {
     {"/", {"wind speed", 3, allDigits}},
     {"g", {"gust", 3, allDigits}},
     {"t", {"temperature", 3, temperature}},
-    {"r000p000P", {"day's rain", 3, allDigits}},
+    {"r", {"rain of the last hour", 3, allDigits}},
+    {"p", {"rain of the last 24 hours", 3, allDigits}},
+    {"P", {"day's rain", 3, allDigits}},
     {"h", {"humidity", 2, allDigits}},
     {"b", {"air pressure", 5, allDigits}},
 };

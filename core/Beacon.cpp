@@ -35,8 +35,8 @@ bool hasWriteBit(const std::filesystem::path& path) {
 } // namespace
 
 BeaconFields beaconFieldsOf(const MainReading& reading) {
-    return {reading.WDt, reading.WSt, reading.WGt, reading.OTt,
-            reading.RAv, reading.OHt, reading.BRt};
+    return {reading.WDt, reading.WSt, reading.WGt,      reading.OTt,    reading.RAv,
+            reading.OHt, reading.BRt, reading.rainHour, reading.rain24h};
 }
 
 std::string monthPart(const std::tm& now, const LocaleFacts& locale, std::string_view dateStyle) {
@@ -66,8 +66,9 @@ std::string beaconTrailer() {
 }
 
 std::string weatherLine(const BeaconFields& f, bool withTrailer) {
-    std::string line = f.direction + "/" + f.speed + "g" + f.gust + "t" + f.temperature +
-                       "r000p000P" + f.rain + "h" + f.humidity + "b" + f.pressure;
+    std::string line = f.direction + "/" + f.speed + "g" + f.gust + "t" + f.temperature + "r" +
+                       f.rainHour + "p" + f.rain24h + "P" + f.rain + "h" + f.humidity + "b" +
+                       f.pressure;
     if (withTrailer)
         line += beaconTrailer();
     return line;

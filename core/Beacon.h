@@ -15,7 +15,9 @@ namespace ventrex {
 
 inline constexpr std::string_view kBeaconFileName = "wxaprs.txt";
 
-// The seven field texts of the weather line, in its order.
+// The field texts of the weather line: the seven of the main window's boxes in the line's
+// order, then the rain of the last hour and of the last 24 hours (written after the temperature),
+// dots unless the writer knows them.
 struct BeaconFields {
     std::string direction;
     std::string speed;
@@ -24,6 +26,8 @@ struct BeaconFields {
     std::string rain;
     std::string humidity;
     std::string pressure;
+    std::string rainHour = "...";
+    std::string rain24h = "...";
 };
 
 BeaconFields beaconFieldsOf(const MainReading& reading);

@@ -47,6 +47,23 @@ void speedBoxes(const std::optional<std::string>& text, char decSep, std::string
     kmhBox = wholeKmh(knots, decSep);
 }
 
+// A rain text of the station, in the measure of its daily rain, as the beacon's hundredths of an
+// inch. The "," finish rounds only in its digit pattern, halves away from zero.
+std::string rainHundredths(const std::string& text, double calibration, char decSep) {
+    if (calibration == 0)
+        throw ValueError("Division by zero");
+    const bool comma = decSep == ',';
+    const double rain = comma ? localeNumberOf(text, decSep) : prefixNumber(text);
+    const double hundredths = rain * 10 / calibration * 100;
+    return rainField(comma ? prefixNumber(digitPattern(hundredths, "000", decSep))
+                           : roundEven(hundredths, 0));
+}
+
+// The console's own rain of a window, or dots where it keeps none.
+std::string rainWindow(const std::optional<std::string>& text, double calibration, char decSep) {
+    return text ? rainHundredths(*text, calibration, decSep) : "...";
+}
+
 } // namespace
 
 void normaliseReading(const RawReading& raw, char decSep, MainReading& boxes) {
@@ -77,15 +94,10 @@ void normaliseReading(const RawReading& raw, char decSep, MainReading& boxes) {
 void finishReading(const RawReading& raw, char decSep, MainReading& boxes) {
     const bool comma = decSep == ',';
 
-    if (raw.dailyRain) {
-        if (raw.rainCalibration == 0)
-            throw ValueError("Division by zero");
-        const double rain = comma ? localeNumberOf(boxes.RAv, decSep) : prefixNumber(boxes.RAv);
-        const double hundredths = rain * 10 / raw.rainCalibration * 100;
-        // The "," finish rounds only in its digit pattern, halves away from zero.
-        boxes.RAv = rainField(comma ? prefixNumber(digitPattern(hundredths, "000", decSep))
-                                    : roundEven(hundredths, 0));
-    }
+    if (raw.dailyRain)
+        boxes.RAv = rainHundredths(boxes.RAv, raw.rainCalibration, decSep);
+    boxes.rainHour = rainWindow(raw.rainLastHour, raw.rainCalibration, decSep);
+    boxes.rain24h = rainWindow(raw.rainLast24Hours, raw.rainCalibration, decSep);
 
     if (raw.barometer) {
         const double inches = comma ? localeNumberOf(boxes.BRt, decSep) : prefixNumber(boxes.BRt);

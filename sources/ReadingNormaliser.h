@@ -13,9 +13,10 @@ namespace ventrex {
 // need no conversion already get their fixed-width field.
 void normaliseReading(const RawReading& raw, char decSep, MainReading& boxes);
 
-// The rain, barometer and temperature conversions into beacon fields. The "," finish reads the
-// boxes as locale numbers and cuts the temperature at the separator; the "." finish reads them
-// as prefix numbers and rounds temperature and rain evenly.
+// The rain, barometer and temperature conversions into beacon fields, and the console's rain of
+// the last hour and day (dots where it has none). The "," finish reads the boxes as locale
+// numbers and cuts the temperature at the separator; the "." finish reads them as prefix numbers
+// and rounds temperature and rain evenly.
 void finishReading(const RawReading& raw, char decSep, MainReading& boxes);
 
 } // namespace ventrex

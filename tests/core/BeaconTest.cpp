@@ -27,7 +27,7 @@ TEST(Beacon, WorkedExampleIsSeventyBytes) {
     CLocaleFacts english("en_US.UTF-8");
     const std::string text =
         composeBeacon(kExample, true, makeTime(2001, 10, 21, 15, 13), english, "SYS");
-    EXPECT_EQ(text, "Oct 21 2001 15:13\r\n225/005g012t059r000p000P004h87b10132/Ventrex-2.71");
+    EXPECT_EQ(text, "Oct 21 2001 15:13\r\n225/005g012t059r...p...P004h87b10132/Ventrex-2.71");
 
     test::TempDir dir;
     writeBeacon(dir.path(), text);
@@ -91,7 +91,7 @@ TEST(Beacon, FieldsAreTakenAsTheyCome) {
     // read-back cuts it at the fixed columns.
     const BeaconFields wide{"225", "005", "012", "0059", "004", "87", "10132"};
     const std::string line = weatherLine(wide, false);
-    EXPECT_EQ(line, "225/005g012t0059r000p000P004h87b10132");
+    EXPECT_EQ(line, "225/005g012t0059r...p...P004h87b10132");
     EXPECT_EQ(beaconColumns("Oct 21 2001 15:13", line).temperature, "005");
 }
 

@@ -186,7 +186,7 @@ TEST_F(ProgramRun, AutoStartWithADownloadFileWritesTheBeaconAtStartUp) {
 
     EXPECT_EQ(beacon->dateLine, "Oct 21 2001 15:13");
     // The last record: SW, 6 and 12 knots, 13.4 C, 85 %, 0.8 mm since 06:00, 1013.2 mb.
-    EXPECT_EQ(beacon->weatherLine, "225/006g012t056r000p000P003h85b10132/Ventrex-2.71");
+    EXPECT_EQ(beacon->weatherLine, "225/006g012t056r...p...P003h85b10132/Ventrex-2.71");
     const auto decoded = test::decodeAprs(beacon->weatherLine);
     ASSERT_TRUE(decoded.direction && decoded.temperatureF && decoded.humidity &&
                 decoded.barometerInHg)

@@ -50,7 +50,7 @@ printf '[Properties]\n4=0\n5=%s\n' "$download" >"$tmp/cfg/ventrex/settings.ini"
     XDG_CONFIG_HOME="$tmp/cfg" LC_ALL=en_GB.UTF-8 "$bin/ventrex" --once) ||
     fail "ventrex --once ended with status $?"
 weather=$(sed -n '2p' "$station/wxaprs.txt" | tr -d '\r')
-[ "$weather" = "225/006g012t056r000p000P003h85b10132/Ventrex-2.71" ] ||
+[ "$weather" = "225/006g012t056r...p...P003h85b10132/Ventrex-2.71" ] ||
     fail "unexpected weather line: $weather"
 stamp=$(date -u -r "$station/wxaprs.txt" +%d%H%M)
 

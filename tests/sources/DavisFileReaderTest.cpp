@@ -115,10 +115,7 @@ protected:
             EXPECT_FALSE(w.temperatureF.has_value());
         else
             EXPECT_EQ(w.temperatureF, number(m.OTt));
-        if (unknown(m.RAv))
-            EXPECT_FALSE(w.rainSinceMidnightIn.has_value());
-        else
-            EXPECT_NEAR(w.rainSinceMidnightIn.value_or(-1), number(m.RAv) / 100, 1e-9);
+        test::expectRainsDecoded(m, w);
         if (m.OHt == "..")
             EXPECT_FALSE(w.humidity.has_value());
         else
@@ -163,7 +160,7 @@ TEST_F(DavisFilePoll, WritesTheBeaconOfTheLastRecord) {
 
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(beacon(),
-              "Oct 21 2001 15:13\r\n225/005g012t059r000p000P002h87b10132/Ventrex-2.71\r\n");
+              "Oct 21 2001 15:13\r\n225/005g012t059r...p...P002h87b10132/Ventrex-2.71\r\n");
     EXPECT_EQ(state.beaconText + "\r\n", beacon());
     EXPECT_EQ(view.lastUpdate, "15:13");
     EXPECT_EQ(view.readingShown, 1);
@@ -461,15 +458,15 @@ TEST_F(DownloadExport, EverySensorSetIsReadByItsHeader) {
         // 6:00p record after it does not restart it: 0.01 + 0.02 + 0.05 + 0.00 in.
         {"us-12h-crlf.txt",
          {"mph", "in", "Fahrenheit", "in"},
-         "180/003g007t055r000p000P008h81b10133/Ventrex-2.71"},
+         "180/003g007t055r...p...P008h81b10133/Ventrex-2.71"},
         // 17.6 C, 58 %, 11.3 and 24.1 km/h from E, 29.95 inHg; 0.4 + 0.2 mm since 6:00.
         {"solar-uv-metric-inhg-lf.txt",
          {"km/hr", "mm", "Celsius", "in"},
-         "090/006g013t064r000p000P002h58b10143/Ventrex-2.71"},
+         "090/006g013t064r...p...P002h58b10143/Ventrex-2.71"},
         // -12.9 C, 83 %, 3.0 and 8.4 m/s from NNW, 1021.9 hPa; 0.0 + 0.2 mm since 6:00.
         {"extra-sensors-crlf.txt",
          {"m/s", "mm", "Celsius", "hPa"},
-         "337/006g016t009r000p000P001h83b10219/Ventrex-2.71"},
+         "337/006g016t009r...p...P001h83b10219/Ventrex-2.71"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -488,7 +485,7 @@ TEST_F(DownloadExport, LineEndsOfTheCopyDoNotMatter) {
         lf.erase(at, 1);
     for (const std::string& text : {fixture("us-12h-crlf.txt"), lf, lf + "\n"}) {
         pollFile(text);
-        EXPECT_EQ(weatherLine(), "180/003g007t055r000p000P008h81b10133/Ventrex-2.71");
+        EXPECT_EQ(weatherLine(), "180/003g007t055r...p...P008h81b10133/Ventrex-2.71");
     }
 }
 
@@ -518,13 +515,13 @@ TEST_F(DownloadExport, DashesMakeThatFieldUnknown) {
         std::size_t field;
         const char* weatherLine;
     } cases[] = {
-        {kUsTemperature, "180/003g007t...r000p000P008h81b10133/Ventrex-2.71"},
-        {kUsHumidity, "180/003g007t055r000p000P008h..b10133/Ventrex-2.71"},
-        {kUsSpeed, "180/...g007t055r000p000P008h81b10133/Ventrex-2.71"},
-        {kUsDirection, ".../003g007t055r000p000P008h81b10133/Ventrex-2.71"},
-        {kUsGust, "180/003g...t055r000p000P008h81b10133/Ventrex-2.71"},
-        {kUsBarometer, "180/003g007t055r000p000P008h81b...../Ventrex-2.71"},
-        {kUsRain, "180/003g007t055r000p000P...h81b10133/Ventrex-2.71"},
+        {kUsTemperature, "180/003g007t...r...p...P008h81b10133/Ventrex-2.71"},
+        {kUsHumidity, "180/003g007t055r...p...P008h..b10133/Ventrex-2.71"},
+        {kUsSpeed, "180/...g007t055r...p...P008h81b10133/Ventrex-2.71"},
+        {kUsDirection, ".../003g007t055r...p...P008h81b10133/Ventrex-2.71"},
+        {kUsGust, "180/003g...t055r...p...P008h81b10133/Ventrex-2.71"},
+        {kUsBarometer, "180/003g007t055r...p...P008h81b...../Ventrex-2.71"},
+        {kUsRain, "180/003g007t055r...p...P...h81b10133/Ventrex-2.71"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.weatherLine);
@@ -645,7 +642,7 @@ TEST_F(DownloadExport, ARefusalIsShownOnceForEachVersionOfTheFile) {
     EXPECT_EQ(beacon(), "old\r\n");
     // The next good poll writes again.
     pollFile(fixture("us-12h-crlf.txt"));
-    EXPECT_EQ(weatherLine(), "180/003g007t055r000p000P008h81b10133/Ventrex-2.71");
+    EXPECT_EQ(weatherLine(), "180/003g007t055r...p...P008h81b10133/Ventrex-2.71");
     EXPECT_EQ(messages.shown.size(), 2u);
 }
 
@@ -697,7 +694,7 @@ TEST_F(DownloadExport, AStaleFileWritesNoBeaconAndSaysSoOnce) {
         std::filesystem::remove(dir / "wxaprs.txt");
         setModified(file, clock.time, seconds);
         poll();
-        EXPECT_EQ(weatherLine(), "180/003g007t055r000p000P008h81b10133/Ventrex-2.71");
+        EXPECT_EQ(weatherLine(), "180/003g007t055r...p...P008h81b10133/Ventrex-2.71");
     }
     EXPECT_EQ(messages.shown.size(), 2u);
 }

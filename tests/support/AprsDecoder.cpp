@@ -1,8 +1,11 @@
 #include "tests/support/AprsDecoder.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <regex>
 #include <stdexcept>
+#include <utility>
 
 #include "tests/support/TempDir.h"
 
@@ -15,10 +18,6 @@ std::optional<double> field(const std::string& text, const std::string& pattern)
         return std::stod(match[1].str());
     return std::nullopt;
 }
-
-} // namespace
-
-namespace {
 
 // What decode_aprs prints for the packet, without its colours.
 std::string decoderOutput(const std::string& packet) {
@@ -50,6 +49,8 @@ AprsWeather weatherOf(const std::string& output) {
     w.direction = field(w.raw, R"(direction (-?[0-9.]+))");
     w.gustMph = field(w.raw, R"(gust (-?[0-9.]+))");
     w.temperatureF = field(w.raw, R"(temperature (-?[0-9.]+))");
+    w.rainLastHourIn = field(w.raw, R"(rain (-?[0-9.]+) in last hour)");
+    w.rainLast24HoursIn = field(w.raw, R"(rain (-?[0-9.]+) in last 24 hours)");
     w.rainSinceMidnightIn = field(w.raw, R"(rain (-?[0-9.]+) since midnight)");
     w.humidity = field(w.raw, R"(humidity (-?[0-9.]+))");
     w.barometerInHg = field(w.raw, R"(barometer (-?[0-9.]+))");
@@ -79,6 +80,20 @@ AprsReport decodeAprsPacket(const std::string& packet) {
         report.longitude = degrees(4, "W");
     }
     return report;
+}
+
+void expectRainsDecoded(const MainReading& boxes, const AprsWeather& decoded) {
+    const std::pair<const std::string*, const std::optional<double>*> rains[] = {
+        {&boxes.RAv, &decoded.rainSinceMidnightIn},
+        {&boxes.rainHour, &decoded.rainLastHourIn},
+        {&boxes.rain24h, &decoded.rainLast24HoursIn}};
+    for (const auto& [box, value] : rains) {
+        SCOPED_TRACE(*box + " decoded as " + decoded.raw);
+        if (box->find_first_not_of('.') == std::string::npos)
+            EXPECT_FALSE(value->has_value());
+        else
+            EXPECT_NEAR(value->value_or(-1), std::stod(*box) / 100, 1e-9);
+    }
 }
 
 } // namespace ventrex::test

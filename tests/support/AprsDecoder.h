@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "core/MainReading.h"
+
 namespace ventrex::test {
 
 // A weather report as Dire Wolf's decode_aprs reads it, in its units.
@@ -11,6 +13,8 @@ struct AprsWeather {
     std::optional<double> direction;
     std::optional<double> gustMph;
     std::optional<double> temperatureF;
+    std::optional<double> rainLastHourIn;
+    std::optional<double> rainLast24HoursIn;
     std::optional<double> rainSinceMidnightIn;
     std::optional<double> humidity;
     std::optional<double> barometerInHg;
@@ -29,6 +33,10 @@ struct AprsReport {
     std::string output; // all the decoder said, for failure messages
 };
 AprsReport decodeAprsPacket(const std::string& packet);
+
+// The day's rain and the rain of the last hour and day of the boxes against what the decoder
+// read: nothing for a field of dots, else the hundredths as inches.
+void expectRainsDecoded(const MainReading& boxes, const AprsWeather& decoded);
 
 // 1 knot in mph, as the decoder converts the wind speed. This and the decoder's 33.86 below are
 // the independent decoder's own factors, kept apart from core/Units.h on purpose: the tests

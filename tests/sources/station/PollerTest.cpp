@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "sources/ReadingNormaliser.h"
@@ -101,6 +102,46 @@ TEST(StationPollNormalisation, UnknownValuesBecomeDots) {
     EXPECT_EQ(boxes.Ottc, "");
     EXPECT_EQ(boxes.WStk, "");
     EXPECT_EQ(boxes.WGtk, "");
+    EXPECT_EQ(boxes.rainHour, "...");
+    EXPECT_EQ(boxes.rain24h, "...");
+}
+
+// The console's own rain of the last hour and day, in the measure of its daily rain, go through
+// the same conversion as the daily rain; a console without them leaves dots, also where an
+// earlier poll had figures.
+TEST(StationPollNormalisation, RainOfTheLastHourAndDay) {
+    const struct {
+        const char* name;
+        std::optional<std::string> hour;
+        std::optional<std::string> day;
+        double calibration;
+        char decSep;
+        const char* rainHour;
+        const char* rain24h;
+    } cases[] = {
+        {"clicks of 0.01 inch", "1.2", "4.6", 100, '.', "012", "046"},
+        {"a comma locale", "1,2", "4,6", 100, ',', "012", "046"},
+        {"halves go to the even neighbour", "0.25", "0.35", 100, '.', "002", "004"},
+        {"halves go up in a comma locale", "0,25", "0,35", 100, ',', "003", "004"},
+        {"calibration 50", "1.5", "10", 50, '.', "030", "200"},
+        {"more than 9.99 inches", "0", "120", 100, '.', "000", "999"},
+        {"the console keeps neither", std::nullopt, std::nullopt, 100, '.', "...", "..."},
+        {"only the day", std::nullopt, "3", 100, '.', "...", "030"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawReading raw;
+        raw.rainCalibration = c.calibration;
+        raw.rainLastHour = c.hour;
+        raw.rainLast24Hours = c.day;
+        MainReading boxes;
+        boxes.rainHour = "007"; // an earlier poll's figures
+        boxes.rain24h = "070";
+        normaliseReading(raw, c.decSep, boxes);
+        finishReading(raw, c.decSep, boxes);
+        EXPECT_EQ(boxes.rainHour, c.rainHour);
+        EXPECT_EQ(boxes.rain24h, c.rain24h);
+    }
 }
 
 TEST(StationPoll, ReadsTheLibraryInOrderAndWritesTheBeacon) {
@@ -134,9 +175,9 @@ TEST(StationPoll, ReadsTheLibraryInOrderAndWritesTheBeacon) {
 
     rig.poll.ReadStation();
 
-    EXPECT_EQ(rig.weatherLine(), "225/012g020t072r000p000P001h87b10133/Ventrex-2.71");
+    EXPECT_EQ(rig.weatherLine(), "225/012g020t072r...p...P001h87b10133/Ventrex-2.71");
     EXPECT_EQ(test::readFile(rig.beaconFile()),
-              "Oct 21 2001 15:13\r\n225/012g020t072r000p000P001h87b10133/Ventrex-2.71\r\n");
+              "Oct 21 2001 15:13\r\n225/012g020t072r...p...P001h87b10133/Ventrex-2.71\r\n");
     test::expectBeaconShowsBoxes(rig);
     EXPECT_EQ(rig.view.progress, (std::vector<int>{10, 20, 40, 60, 90, 95, 100}));
     EXPECT_FALSE(rig.view.progressVisible);

@@ -147,11 +147,7 @@ inline void expectBeaconShowsBoxes(const StationRig& rig) {
     } else {
         EXPECT_FALSE(w.temperatureF) << line;
     }
-    if (known(m.RAv)) {
-        EXPECT_NEAR(w.rainSinceMidnightIn.value_or(-1), number(m.RAv) / 100, 1e-9) << line;
-    } else {
-        EXPECT_FALSE(w.rainSinceMidnightIn) << line;
-    }
+    expectRainsDecoded(m, w);
     if (known(m.OHt)) {
         EXPECT_EQ(w.humidity, m.OHt == "00" ? 100 : number(m.OHt)) << line;
     } else {

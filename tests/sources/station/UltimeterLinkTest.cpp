@@ -68,8 +68,8 @@ TEST(UltimeterPoll, TheWorkedRecordInBothFinishes) {
 
         const bool comma = rig.state.decSep == ',';
         EXPECT_TRUE(rig.messages.shown.empty());
-        EXPECT_EQ(rig.weatherLine(), comma ? "267/004g004t074r000p000P000h57b10092/Ventrex-2.71"
-                                           : "267/004g004t075r000p000P000h57b10092/Ventrex-2.71");
+        EXPECT_EQ(rig.weatherLine(), comma ? "267/004g004t074r...p...P000h57b10092/Ventrex-2.71"
+                                           : "267/004g004t075r...p...P000h57b10092/Ventrex-2.71");
         test::expectBeaconShowsBoxes(rig);
         EXPECT_EQ(rig.state.reading.WStk, "8"); // 8.1 km/h as the station sent it
         EXPECT_EQ(rig.state.reading.Ottc, "24");
