@@ -49,7 +49,8 @@ std::string uploadFaultText(const UploadResult& result, const std::string& serve
         return text + server + " did not verify the login of " + call +
                ", so nothing was sent. Check the Passcode in the options.";
     case UploadOutcome::Failed:
-        return withDetail(text + "the connection to " + server + " broke while the weather was sent",
+        return withDetail(text + "the connection to " + server +
+                              " broke while the weather was sent",
                           result.detail) +
                ".";
     }
@@ -102,10 +103,9 @@ void WeatherUpload::beaconWritten() {
     job.acceptUnverified = plan->cwop;
     m_status = Status::Uploading;
     m_server = serverText(plan->server);
-    m_uploader.upload(std::move(job), [this, pollTime, server = m_server,
-                                       call = plan->callsign](const UploadResult& result) {
-        finish(result, pollTime, server, call);
-    });
+    m_uploader.upload(std::move(job),
+                      [this, pollTime, server = m_server, call = plan->callsign](
+                          const UploadResult& result) { finish(result, pollTime, server, call); });
 }
 
 bool WeatherUpload::due(std::time_t now, int intervalMinutes) const {
@@ -151,8 +151,9 @@ void WeatherUpload::gaveUp(int seconds) {
     if (m_status != Status::Uploading)
         return;
     m_status = Status::Failed;
-    fail(static_cast<int>(Fault::TimedOut), std::string(kNotUploaded) + m_server + " did not take it within " +
-                              std::to_string(seconds) + " s.");
+    fail(static_cast<int>(Fault::TimedOut), std::string(kNotUploaded) + m_server +
+                                                " did not take it within " +
+                                                std::to_string(seconds) + " s.");
 }
 
 void WeatherUpload::fail(int fault, const std::string& text) {

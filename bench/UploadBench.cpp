@@ -84,7 +84,8 @@ void pollHandOff(benchmark::State& state) {
             break;
         }
         cpu += spent;
-        latency += std::chrono::duration<double>(server.connections().back().packetAt - start).count();
+        latency +=
+            std::chrono::duration<double>(server.connections().back().packetAt - start).count();
         state.SetIterationTime(spent);
     }
     const auto n = static_cast<double>(state.iterations());

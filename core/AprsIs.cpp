@@ -32,11 +32,11 @@ bool startsWith(std::string_view text, std::string_view start) {
 int aprsPasscode(std::string_view call) {
     call = call.substr(0, call.find('-'));
     call = call.substr(0, 9);
+    const auto upper = [](char c) {
+        return static_cast<unsigned>(std::toupper(static_cast<unsigned char>(c)));
+    };
     unsigned hash = 0x73E2;
     for (std::size_t i = 0; i < call.size(); i += 2) {
-        const auto upper = [](char c) {
-            return static_cast<unsigned>(std::toupper(static_cast<unsigned char>(c)));
-        };
         hash ^= upper(call[i]) << 8;
         if (i + 1 < call.size())
             hash ^= upper(call[i + 1]);
@@ -45,8 +45,8 @@ int aprsPasscode(std::string_view call) {
 }
 
 bool isCwopId(std::string_view call) {
-    return call.size() == 6 && (call[0] == 'C' || call[0] == 'D' || call[0] == 'E' ||
-                                call[0] == 'F') &&
+    return call.size() == 6 &&
+           (call[0] == 'C' || call[0] == 'D' || call[0] == 'E' || call[0] == 'F') &&
            call[1] == 'W' && std::all_of(call.begin() + 2, call.end(), isDigit);
 }
 
@@ -70,8 +70,8 @@ std::string loginLine(std::string_view call, int passcode) {
 
 std::string weatherPacket(std::string_view call, std::time_t pollTime, Coordinate latitude,
                           Coordinate longitude, std::string_view weatherLine) {
-    std::string packet = std::string(call) + ">" + std::string(kAprsToCall) + ",TCPIP*:" +
-                         positionWithTime(pollTime, latitude, longitude, '/');
+    std::string packet = std::string(call) + ">" + std::string(kAprsToCall) +
+                         ",TCPIP*:" + positionWithTime(pollTime, latitude, longitude, '/');
     for (const char c : weatherLine) {
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
             packet += c;

@@ -88,8 +88,9 @@ std::string positionWithTime(std::time_t when, Coordinate latitude, Coordinate l
                              char dataType) {
     std::tm utc{};
     gmtime_r(&when, &utc);
-    return std::string(1, dataType) + padded(utc.tm_mday, 2) + padded(utc.tm_hour, 2) + padded(utc.tm_min, 2) + "z" +
-           aprsLatitude(latitude) + "/" + aprsLongitude(longitude) + "_";
+    return std::string(1, dataType) + padded(utc.tm_mday, 2) + padded(utc.tm_hour, 2) +
+           padded(utc.tm_min, 2) + "z" + aprsLatitude(latitude) + "/" + aprsLongitude(longitude) +
+           "_";
 }
 
 } // namespace ventrex

@@ -180,8 +180,9 @@ UploadSettings tidyUploadSettings(UploadSettings settings) {
     for (const auto& info : kUploadSettings)
         settings[info.key] = trimmed(settings[info.key]);
     std::string& call = settings[UploadKey::Callsign];
-    std::transform(call.begin(), call.end(), call.begin(),
-                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    std::transform(call.begin(), call.end(), call.begin(), [](char c) {
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    });
     for (const auto& info : kUploadSettings) {
         if (settings[info.key].empty())
             settings[info.key] = std::string(info.defaultText);
@@ -222,8 +223,8 @@ std::optional<UploadPlan> uploadPlan(const UploadSettings& given) {
     plan.longitude = *parseCoordinate(settings[UploadKey::Longitude], Axis::Longitude);
     const std::string& server = settings[UploadKey::UploadServer];
     plan.server = *serverOf(!server.empty() ? std::string_view(server)
-                                            : plan.cwop ? kCwopServer
-                                                        : kAprsIsServer);
+                            : plan.cwop     ? kCwopServer
+                                            : kAprsIsServer);
     plan.intervalMinutes = *intervalOf(settings[UploadKey::UploadInterval]);
     return plan;
 }

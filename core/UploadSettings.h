@@ -16,7 +16,15 @@ namespace ventrex {
 // named key each, every value a text.
 inline constexpr std::string_view kUploadSection = "Upload";
 
-enum class UploadKey { Upload, Callsign, Passcode, Latitude, Longitude, UploadServer, UploadInterval };
+enum class UploadKey {
+    Upload,
+    Callsign,
+    Passcode,
+    Latitude,
+    Longitude,
+    UploadServer,
+    UploadInterval
+};
 
 struct UploadSettingInfo {
     UploadKey key;
@@ -65,8 +73,8 @@ void writeUploadSettings(SettingsStore& store, const UploadSettings& settings);
 // What is wrong with one value as given, in a sentence that names the setting; nullopt when it
 // is fine. The passcode itself is never part of the sentence.
 std::optional<std::string> uploadValueProblem(UploadKey key, std::string_view text);
-// Every problem of the group, tidied first: the values one by one, then what they mean together (a licensed
-// call needs its passcode; with Upload on, the call and the position must be there).
+// Every problem of the group, tidied first: the values one by one, then what they mean together (a
+// licensed call needs its passcode; with Upload on, the call and the position must be there).
 std::vector<std::string> uploadSettingsProblems(const UploadSettings& settings);
 // The texts as they are kept: blanks at either end gone, the call in capitals.
 UploadSettings tidyUploadSettings(UploadSettings settings);

@@ -102,8 +102,8 @@ UploadResult connectTo(const UploadJob& job, const UploadTimeouts& timeouts, int
     bool refused = false;
     std::string detail;
     for (const addrinfo* a = addresses.get(); a != nullptr; a = a->ai_next) {
-        socket.reset(::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                              a->ai_protocol));
+        socket.reset(
+            ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol));
         if (socket.get() < 0) {
             detail = systemText(errno);
             continue;

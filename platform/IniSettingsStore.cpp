@@ -71,9 +71,9 @@ void IniSettingsStore::write(std::string_view section, std::string_view key,
 void IniSettingsStore::makePrivate() {
     const std::filesystem::path file = fileName().toStdString();
     const auto fail = [&file](int error) {
-        throw StoreError(kPathFileAccessError, "Cannot make the settings file " + file.string() +
-                                                   " private: " +
-                                                   std::generic_category().message(error));
+        throw StoreError(kPathFileAccessError,
+                         "Cannot make the settings file " + file.string() +
+                             " private: " + std::generic_category().message(error));
     };
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);

@@ -252,8 +252,8 @@ QGroupBox* Wxoptions::makeInternetPart() {
         box->setPlaceholderText(QLatin1String(placeholder));
         return box;
     };
-    m_chkUpload = named(new QCheckBox(QStringLiteral("Upload the weather to APRS-IS / CWOP"), frame),
-                        "chkUpload");
+    m_chkUpload = named(
+        new QCheckBox(QStringLiteral("Upload the weather to APRS-IS / CWOP"), frame), "chkUpload");
     m_txtCallsign = edit("txtCallsign", "N0CALL-13 or CW1234");
     m_txtPasscode = edit("txtPasscode", "none");
     // The passcode is a secret: dots only, and it cannot be copied out.
@@ -273,8 +273,10 @@ QGroupBox* Wxoptions::makeInternetPart() {
         const char* text;
         QWidget* box;
     } cells[] = {
-        {"lblCallsign", "Callsign", m_txtCallsign},   {"lblPasscode", "Passcode", m_txtPasscode},
-        {"lblLatitude", "Latitude", m_txtLatitude},   {"lblLongitude", "Longitude", m_txtLongitude},
+        {"lblCallsign", "Callsign", m_txtCallsign},
+        {"lblPasscode", "Passcode", m_txtPasscode},
+        {"lblLatitude", "Latitude", m_txtLatitude},
+        {"lblLongitude", "Longitude", m_txtLongitude},
         {"lblUploadServer", "Server", m_txtUploadServer},
     };
     for (int i = 0; i < static_cast<int>(std::size(cells)); ++i) {

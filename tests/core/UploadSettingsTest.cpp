@@ -39,9 +39,9 @@ TEST(AprsCalls, TellsLicensedCallsFromCwopIds) {
         bool licensed;
         bool cwop;
     } cases[] = {
-        {"N0CALL", true, false},   {"N0CALL-13", true, false}, {"K1A", true, false},
-        {"2E0ABC", true, false},   {"N0CALL-15", true, false}, {"CW1234", false, true},
-        {"DW0001", false, true},   {"EW9999", false, true},    {"FW1234", false, true},
+        {"N0CALL", true, false},     {"N0CALL-13", true, false}, {"K1A", true, false},
+        {"2E0ABC", true, false},     {"N0CALL-15", true, false}, {"CW1234", false, true},
+        {"DW0001", false, true},     {"EW9999", false, true},    {"FW1234", false, true},
         {"CW5X", true, false}, // a licensed call of Uruguay, not a CWOP id
         {"N0CALL-16", false, false}, {"N0CALL-0", false, false}, {"N0CALL-", false, false},
         {"NOCALL", false, false},    {"N0CALLXX", false, false}, {"n0call", false, false},
@@ -97,12 +97,13 @@ TEST(AprsIsText, PacketCarriesPositionTimeAndTheBeaconsWeather) {
 
 TEST(AprsIsText, PacketKeepsToOneLineWithinTheLimit) {
     const Coordinate south{-(33 * 60 + 51) * 100}, east{(151 * 60 + 12) * 100};
-    const std::string packet =
-        weatherPacket("CW1234", kPollTime, south, east, kWeather + "\r\nuser X\n" + std::string(600, 'x'));
+    const std::string packet = weatherPacket("CW1234", kPollTime, south, east,
+                                             kWeather + "\r\nuser X\n" + std::string(600, 'x'));
     EXPECT_EQ(packet.size(), kAprsIsLineLimit);
     EXPECT_EQ(packet.find_first_of("\r\n"), std::string::npos);
-    EXPECT_EQ(packet.rfind("CW1234>APZVTX,TCPIP*:/211513z3351.00S/15112.00E_" + kWeather + "user X", 0),
-              0u);
+    EXPECT_EQ(
+        packet.rfind("CW1234>APZVTX,TCPIP*:/211513z3351.00S/15112.00E_" + kWeather + "user X", 0),
+        0u);
 }
 
 UploadSettings settingsWith(std::initializer_list<std::pair<UploadKey, const char*>> values) {
@@ -164,7 +165,8 @@ TEST(UploadSettings, EachValueIsCheckedOnItsOwn) {
         {UploadKey::UploadInterval, "", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(kUploadSettings[static_cast<std::size_t>(c.key)].name) + "=" + c.text);
+        SCOPED_TRACE(std::string(kUploadSettings[static_cast<std::size_t>(c.key)].name) + "=" +
+                     c.text);
         const auto problem = uploadValueProblem(c.key, c.text);
         EXPECT_EQ(!problem.has_value(), c.fine);
         if (problem) {
@@ -200,8 +202,12 @@ TEST(UploadSettings, ValuesTogether) {
          {"Upload is on, but the station's Latitude and Longitude are not both given."}},
         {"off and incomplete", settingsWith({{K::Latitude, "42.6"}}), {}},
         {"tidied before the checks",
-         settingsWith({{K::Upload, "1"}, {K::Callsign, " n0call-13 "}, {K::Passcode, "13023"},
-                       {K::Latitude, "42.6"}, {K::Longitude, "-71.3"}, {K::UploadInterval, ""}}),
+         settingsWith({{K::Upload, "1"},
+                       {K::Callsign, " n0call-13 "},
+                       {K::Passcode, "13023"},
+                       {K::Latitude, "42.6"},
+                       {K::Longitude, "-71.3"},
+                       {K::UploadInterval, ""}}),
          {}},
     };
     for (const auto& c : cases) {
@@ -212,8 +218,10 @@ TEST(UploadSettings, ValuesTogether) {
 
 TEST(UploadSettings, PlanTakesTheUsualServerOfTheCall) {
     using K = UploadKey;
-    auto settings = settingsWith({{K::Upload, "1"}, {K::Callsign, "cw1234"},
-                                  {K::Latitude, "42^37.14N"}, {K::Longitude, "071^20.83W"},
+    auto settings = settingsWith({{K::Upload, "1"},
+                                  {K::Callsign, "cw1234"},
+                                  {K::Latitude, "42^37.14N"},
+                                  {K::Longitude, "071^20.83W"},
                                   {K::UploadInterval, "15"}});
     auto plan = uploadPlan(settings);
     ASSERT_TRUE(plan);
@@ -247,9 +255,12 @@ TEST(UploadSettings, SaveRefusesWithEveryProblemAndStoresNothing) {
     test::MemoryStore store;
     test::RecordingMessages messages;
     using K = UploadKey;
-    const auto refused = settingsWith({{K::Upload, "1"}, {K::Callsign, "N0CALL"},
-                                       {K::Passcode, "99999"}, {K::Latitude, "42^37.14N"},
-                                       {K::Longitude, "071^20.83W"}, {K::UploadInterval, "3"}});
+    const auto refused = settingsWith({{K::Upload, "1"},
+                                       {K::Callsign, "N0CALL"},
+                                       {K::Passcode, "99999"},
+                                       {K::Latitude, "42^37.14N"},
+                                       {K::Longitude, "071^20.83W"},
+                                       {K::UploadInterval, "3"}});
     EXPECT_EQ(saveUploadSettings(refused, store, messages), UploadSave::Refused);
     EXPECT_TRUE(store.texts.empty());
     ASSERT_EQ(messages.shown.size(), 1u);

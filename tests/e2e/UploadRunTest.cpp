@@ -42,7 +42,7 @@ protected:
             keys[key] = value;
         test::writeSettings(dir / "cfg", keys);
         std::map<std::string, std::string> values = {
-            {"Upload", "1"},          {"Callsign", "N0CALL-13"},   {"Passcode", kPasscode},
+            {"Upload", "1"},           {"Callsign", "N0CALL-13"},   {"Passcode", kPasscode},
             {"Latitude", "42^37.14N"}, {"Longitude", "071^20.83W"}, {"UploadServer", server}};
         for (const auto& [key, value] : upload)
             values[key] = value;
@@ -124,9 +124,9 @@ TEST_F(UploadRun, OnceUploadsTheBeaconsWeatherThenKeepsTheInterval) {
     EXPECT_EQ(due.status, 0) << due.err;
     ASSERT_TRUE(server.waitForConnections(2, 10s));
     EXPECT_EQ(server.accepted(), 2);
-    EXPECT_EQ(test::packetsOf(server.connections().at(1)),
-              std::vector<std::string>{"N0CALL-13>APZVTX,TCPIP*:/211523z" + kPosition +
-                                       weatherLine()});
+    EXPECT_EQ(
+        test::packetsOf(server.connections().at(1)),
+        std::vector<std::string>{"N0CALL-13>APZVTX,TCPIP*:/211523z" + kPosition + weatherLine()});
 }
 
 TEST_F(UploadRun, CwopIdGoesOutWithoutPasscode) {
@@ -151,15 +151,23 @@ TEST_F(UploadRun, OnceFaultsEndWithStatusOneAndSayWhy) {
         std::string says;
     };
     const Case cases[] = {
-        {"refused", ServerBehaviour::Normal, {{"UploadServer", "127.0.0.1:CLOSED"}},
+        {"refused",
+         ServerBehaviour::Normal,
+         {{"UploadServer", "127.0.0.1:CLOSED"}},
          "127.0.0.1:CLOSED refused the connection."},
-        {"wrong passcode", ServerBehaviour::Normal, {{"Passcode", "12345"}},
+        {"wrong passcode",
+         ServerBehaviour::Normal,
+         {{"Passcode", "12345"}},
          "SERVER did not verify the login of N0CALL-13, so nothing was sent. Check the Passcode "
          "in the options."},
         {"silent", ServerBehaviour::Silent, {}, "SERVER did not answer the login in time."},
-        {"closes", ServerBehaviour::CloseAfterLogin, {},
+        {"closes",
+         ServerBehaviour::CloseAfterLogin,
+         {},
          "SERVER closed the connection before answering the login."},
-        {"settings", ServerBehaviour::Normal, {{"Passcode", "-1"}},
+        {"settings",
+         ServerBehaviour::Normal,
+         {{"Passcode", "-1"}},
          "Callsign N0CALL-13 is a licensed call: APRS-IS drops the packets of a login without a "
          "passcode, so give its Passcode."},
     };
@@ -173,7 +181,8 @@ TEST_F(UploadRun, OnceFaultsEndWithStatusOneAndSayWhy) {
         settings(server.server(), upload);
         std::string says = c.says;
         for (const auto& [from, to] :
-             {std::pair<std::string, std::string>{"SERVER", server.server()}, {"127.0.0.1:CLOSED", closed}}) {
+             {std::pair<std::string, std::string>{"SERVER", server.server()},
+              {"127.0.0.1:CLOSED", closed}}) {
             if (const auto at = says.find(from); at != std::string::npos)
                 says.replace(at, from.size(), to);
         }
@@ -217,8 +226,8 @@ TEST_F(UploadRun, ServiceReportsAFaultOnceAndSendsNothingOldAfterIt) {
     server.setBehaviour(ServerBehaviour::Normal);
     const auto tried = server.connections().size();
     ASSERT_TRUE(waitFor([&] { return count(ventrex.err(), "\n") == 2; }, 20s)) << ventrex.err();
-    EXPECT_EQ(count(ventrex.err(), "ventrex: The weather is uploaded to " + server.server() +
-                                       " again.\n"),
+    EXPECT_EQ(count(ventrex.err(),
+                    "ventrex: The weather is uploaded to " + server.server() + " again.\n"),
               1)
         << ventrex.err();
     ventrex.signal(SIGTERM);
@@ -250,9 +259,9 @@ TEST_F(UploadRun, DesktopProgramUploadsAfterItsPoll) {
     ASSERT_TRUE(server.waitForConnections(1, 20s)) << ventrex.err();
     ventrex.signal(SIGTERM);
     EXPECT_EQ(ventrex.waitExit(10s), std::optional<int>(0)) << ventrex.err();
-    EXPECT_EQ(test::packetsOf(server.connections().at(0)),
-              std::vector<std::string>{"N0CALL-13>APZVTX,TCPIP*:/211513z" + kPosition +
-                                       weatherLine()});
+    EXPECT_EQ(
+        test::packetsOf(server.connections().at(0)),
+        std::vector<std::string>{"N0CALL-13>APZVTX,TCPIP*:/211513z" + kPosition + weatherLine()});
 }
 
 } // namespace

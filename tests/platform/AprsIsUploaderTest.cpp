@@ -82,8 +82,8 @@ TEST(AprsIsUploader, EachFaultEndsTheUploadWithItsOutcome) {
         bool packetSent;
     };
     const Case cases[] = {
-        {"CWOP id, unverified", ServerBehaviour::Normal, "CW1234", -1, true, UploadOutcome::Accepted,
-         true},
+        {"CWOP id, unverified", ServerBehaviour::Normal, "CW1234", -1, true,
+         UploadOutcome::Accepted, true},
         {"licensed call, wrong passcode", ServerBehaviour::Normal, "N0CALL-13", 12345, false,
          UploadOutcome::Unverified, false},
         {"licensed call, no passcode", ServerBehaviour::Normal, "N0CALL", -1, false,

@@ -63,9 +63,10 @@ TEST(UploadLogFile, ATimeThatCannotBeKeptIsReportedWithItsFile) {
         log.accepted(42);
         ADD_FAILURE() << "no failure";
     } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()).rfind("The time of the upload could not be kept in " +
-                                                      (dir / "ventrex/last-upload").string() + ": ",
-                                                  0),
+        EXPECT_EQ(std::string(error.what())
+                      .rfind("The time of the upload could not be kept in " +
+                                 (dir / "ventrex/last-upload").string() + ": ",
+                             0),
                   0u)
             << error.what();
     }

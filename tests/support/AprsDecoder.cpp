@@ -72,8 +72,8 @@ AprsReport decodeAprsPacket(const std::string& packet) {
     if (std::regex_search(report.output, position,
                           std::regex(R"(([NS]) (\d+) ([0-9.]+), ([EW]) (\d+) ([0-9.]+))"))) {
         const auto degrees = [&](int hemisphere, const char* negative) {
-            const double value =
-                std::stod(position[hemisphere + 1].str()) + std::stod(position[hemisphere + 2].str()) / 60;
+            const double value = std::stod(position[hemisphere + 1].str()) +
+                                 std::stod(position[hemisphere + 2].str()) / 60;
             return position[hemisphere].str() == negative ? -value : value;
         };
         report.latitude = degrees(1, "S");

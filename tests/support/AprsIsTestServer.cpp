@@ -178,7 +178,8 @@ ServerConnection AprsIsTestServer::handle(int fd, ServerBehaviour behaviour) {
     std::istringstream words(c.login);
     std::string user, call, pass, passcode;
     words >> user >> call >> pass >> passcode;
-    c.verified = user == "user" && pass == "pass" && passcode == std::to_string(expectedPasscode(call));
+    c.verified =
+        user == "user" && pass == "pass" && passcode == std::to_string(expectedPasscode(call));
     c.answered = true;
     sendText(fd, "# filter is not set\r\n# logresp " + call +
                      (c.verified ? " verified" : " unverified") + ", server TESTSRV\r\n");

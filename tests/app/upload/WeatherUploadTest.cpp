@@ -110,7 +110,8 @@ TEST_F(WeatherUploadTest, TheBeaconsWeatherGoesOutWithThePollsTime) {
 }
 
 TEST_F(WeatherUploadTest, CwopIdLogsInWithoutPasscodeToItsOwnServers) {
-    configure({{UploadKey::Callsign, "CW1234"}, {UploadKey::Passcode, "-1"},
+    configure({{UploadKey::Callsign, "CW1234"},
+               {UploadKey::Passcode, "-1"},
                {UploadKey::UploadServer, ""}});
     upload.beaconWritten();
     ASSERT_EQ(uploader.jobs.size(), 1u);
@@ -127,8 +128,8 @@ TEST_F(WeatherUploadTest, OneUploadPerInterval) {
         int second;
         bool connects;
     } polls[] = {
-        {0, 0, true}, {5, 0, false}, {9, 29, false}, {9, 31, true}, {14, 0, false},
-        {19, 40, true}, {-60, 0, true},
+        {0, 0, true},   {5, 0, false},  {9, 29, false}, {9, 31, true},
+        {14, 0, false}, {19, 40, true}, {-60, 0, true},
     };
     for (const auto& poll : polls) {
         SCOPED_TRACE(std::to_string(poll.minute) + ":" + std::to_string(poll.second));
