@@ -103,9 +103,10 @@ void WeatherUpload::beaconWritten() {
     job.acceptUnverified = plan->cwop;
     m_status = Status::Uploading;
     m_server = serverText(plan->server);
-    m_uploader.upload(std::move(job),
-                      [this, pollTime, server = m_server, call = plan->callsign](
-                          const UploadResult& result) { finish(result, pollTime, server, call); });
+    m_uploader.upload(std::move(job), [this, upload = ++m_upload, pollTime, server = m_server,
+                                       call = plan->callsign](const UploadResult& result) {
+        finish(result, upload, pollTime, server, call);
+    });
 }
 
 bool WeatherUpload::due(std::time_t now, int intervalMinutes) const {
@@ -116,9 +117,9 @@ bool WeatherUpload::due(std::time_t now, int intervalMinutes) const {
     return now - *last >= static_cast<std::time_t>(intervalMinutes) * 60 - kUploadDueSlackSeconds;
 }
 
-void WeatherUpload::finish(const UploadResult& result, std::time_t pollTime,
+void WeatherUpload::finish(const UploadResult& result, unsigned upload, std::time_t pollTime,
                            const std::string& server, const std::string& call) {
-    if (m_status != Status::Uploading)
+    if (m_status != Status::Uploading || upload != m_upload)
         return; // given up on already
     if (result.outcome != UploadOutcome::Accepted) {
         m_status = Status::Failed;

@@ -49,8 +49,8 @@ private:
     // What is reported once: the outcomes of the uploader, and these.
     enum class Fault { Settings = 100, TimedOut };
 
-    void finish(const UploadResult& result, std::time_t pollTime, const std::string& server,
-                const std::string& call);
+    void finish(const UploadResult& result, unsigned upload, std::time_t pollTime,
+                const std::string& server, const std::string& call);
     void keep(std::time_t pollTime);
     void fail(int fault, const std::string& text);
     bool due(std::time_t now, int intervalMinutes) const;
@@ -62,7 +62,8 @@ private:
     BeaconUploader& m_uploader;
     UploadLog& m_log;
     Status m_status = Status::Off;
-    std::string m_server; // of the upload under way, for its messages
+    std::string m_server;  // of the upload under way, for its messages
+    unsigned m_upload = 0; // the number of the upload under way, so a late result is known
     std::set<int> m_reported;
     bool m_logReported = false; // the time of an accepted upload could not be kept
     std::function<void()> m_finished;

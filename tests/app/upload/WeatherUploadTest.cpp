@@ -249,8 +249,12 @@ TEST_F(WeatherUploadTest, GivingUpIsAFaultAndALateResultChangesNothing) {
     EXPECT_EQ(messages.shown, std::vector<std::string>{"The weather was not uploaded: "
                                                        "127.0.0.1:14580 did not take it within "
                                                        "30 s."});
-    uploader.finish(UploadOutcome::Accepted);
-    EXPECT_EQ(upload.status(), WeatherUpload::Status::Failed);
+    // The next poll's upload is under way when the late result comes: it is not taken for it.
+    auto late = std::move(uploader.pending);
+    at(5);
+    upload.beaconWritten();
+    late({UploadOutcome::Accepted, {}});
+    EXPECT_EQ(upload.status(), WeatherUpload::Status::Uploading);
     EXPECT_FALSE(log.last);
     EXPECT_FALSE(finished);
 }
