@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,8 +61,8 @@ void appendRight(std::string& line, const std::string& text, int width) {
     line += text;
 }
 
-// A download file of 5-minute records with 12-hour times, as many as it takes to reach `lines`
-// lines.
+// A download file of 5-minute records from 1 January 2001 on, with m/dd/yy dates and 12-hour
+// times, as many as it takes to reach `lines` lines.
 fs::path generate(const std::string& name, long long lines) {
     const fs::path file = workDir() / name;
     std::ofstream out(file, std::ios::binary);
@@ -78,9 +79,11 @@ fs::path generate(const std::string& name, long long lines) {
     for (long long i = 0; i < lines - 3; ++i) {
         const int minute = static_cast<int>(i % 288) * 5;
         const int hour12 = (minute / 60) % 12 == 0 ? 12 : (minute / 60) % 12;
+        using namespace std::chrono;
+        const year_month_day day{sys_days{year{2001} / 1 / 1} + days{i / 288}};
         char date[16];
-        std::snprintf(date, sizeof date, "%d/%02d/01", static_cast<int>(i / 8640 % 12 + 1),
-                      static_cast<int>(i / 288 % 28 + 1));
+        std::snprintf(date, sizeof date, "%u/%02u/%02d", static_cast<unsigned>(day.month()),
+                      static_cast<unsigned>(day.day()), static_cast<int>(day.year()) % 100);
         char time[16];
         std::snprintf(time, sizeof time, "%d:%02d%c", hour12, minute % 60,
                       minute < 720 ? 'a' : 'p');
@@ -137,7 +140,7 @@ State pollState(const fs::path& file, const char* rainReset = "06:00") {
     return state;
 }
 
-void poll(const fs::path& file, const char* rainReset = "06:00") {
+MainReading poll(const fs::path& file, const char* rainReset = "06:00") {
     State state = pollState(file, rainReset);
     quiet::FixedClock clock;
     quiet::EnglishLocale locale;
@@ -145,6 +148,7 @@ void poll(const fs::path& file, const char* rainReset = "06:00") {
     quiet::NoView view;
     PollContext context{state, clock, locale, messages, view};
     quiet::FilePoller(context).poller.ReadDavisFile();
+    return state.reading;
 }
 
 const fs::path& yearFile() {
@@ -170,6 +174,21 @@ void BM_PollWithoutResetRecord(benchmark::State& st) {
                          static_cast<int64_t>(fs::file_size(file)));
 }
 
+// The same worst case, checked to carry the rain of the last hour and day: the windows read the
+// records of the last 24 hours again for their dates and archive intervals.
+void BM_PollWithRainWindows(benchmark::State& st) {
+    const fs::path& file = yearFile();
+    for (auto _ : st) {
+        const MainReading reading = poll(file, "25:00");
+        if (reading.rainHour == "..." || reading.rain24h == "...") {
+            st.SkipWithError("the rain of the last hour and day are not known");
+            break;
+        }
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) *
+                         static_cast<int64_t>(fs::file_size(file)));
+}
+
 void BM_PlainRead(benchmark::State& st) {
     const fs::path& file = yearFile();
     static char buffer[64 * 1024];
@@ -189,6 +208,7 @@ void BM_PlainRead(benchmark::State& st) {
 
 BENCHMARK(BM_Poll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PollWithoutResetRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PollWithRainWindows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 // Peak resident memory of a fresh process that polls the file once, in KiB.

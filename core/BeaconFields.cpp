@@ -27,10 +27,10 @@ std::string directionField(double degrees) {
     return digits(whole(degrees), 3);
 }
 
-std::string speedField(double knots) {
-    if (!std::isfinite(knots))
+std::string speedField(double mph) {
+    if (!std::isfinite(mph))
         return "...";
-    return digits(std::clamp(whole(knots), 0LL, 999LL), 3);
+    return digits(std::clamp(whole(mph), 0LL, 999LL), 3);
 }
 
 std::string temperatureField(double fahrenheit) {

@@ -14,8 +14,8 @@ inline constexpr std::string_view kUnknownHumidity = "..";
 
 // Whole degrees 0..360, "..." for anything else.
 std::string directionField(double degrees);
-// Three digits of a whole speed in knots, 0..999.
-std::string speedField(double knots);
+// Three digits of a whole speed in mph, 0..999.
+std::string speedField(double mph);
 // Whole degrees Fahrenheit: "072", "-05", "-13"; below -99 "-99", above 999 "999".
 std::string temperatureField(double fahrenheit);
 // Hundredths of an inch, three digits; 1000 or more is "999".

@@ -9,8 +9,8 @@ namespace ventrex {
 struct MainReading {
     std::string OTt;  // outside temperature, degrees Fahrenheit
     std::string BRt;  // air pressure, tenths of a millibar
-    std::string WSt;  // wind speed, knots
-    std::string WGt;  // gust, knots
+    std::string WSt;  // wind speed, mph
+    std::string WGt;  // gust, mph
     std::string WDt;  // wind direction, degrees
     std::string OHt;  // outside humidity, percent
     std::string RAv;  // rain of the day, hundredths of an inch

@@ -86,15 +86,15 @@ bool ReadBeacon(const State& state, ManualBoxes& boxes, std::string& label5) {
                 return localeNumber(text, decSep);
             return prefixNumber(text);
         };
-        const auto metres = [&](const std::string& knots, std::string& box) {
-            if (unknown(knots)) {
+        const auto metres = [&](const std::string& mph, std::string& box) {
+            if (unknown(mph)) {
                 box.clear();
                 return true;
             }
-            const auto n = number(knots);
+            const auto n = number(mph);
             if (!n)
                 return false;
-            box = tenths(units::metresPerSecondOfKnots(*n));
+            box = tenths(units::metresPerSecondOfMph(*n));
             return true;
         };
         boxes.BRt = unknown(field.pressure) ? std::string() : millibarText(field.pressure, decSep);
@@ -116,13 +116,17 @@ bool ReadBeacon(const State& state, ManualBoxes& boxes, std::string& label5) {
             const std::string mb = millibarText(field.pressure, '.');
             boxes.BRt = tenths(units::inchesHgOfMillibars(prefixNumber(mb)));
         }
-        const auto knots = [&](const std::string& text) {
+        const auto number = [&](const std::string& text) {
             return unknown(text) ? std::string() : tenths(prefixNumber(text));
+        };
+        // The beacon's mph as the knots the boxes are typed in.
+        const auto knots = [&](const std::string& mph) {
+            return unknown(mph) ? std::string() : tenths(units::knotsOfMph(prefixNumber(mph)));
         };
         boxes.WSt = knots(field.speed);
         boxes.WGt = knots(field.gust);
         boxes.WDt = unknown(field.direction) ? std::string() : field.direction;
-        boxes.OTt = knots(field.temperature);
+        boxes.OTt = number(field.temperature);
     } else {
         return true;
     }
@@ -135,7 +139,7 @@ bool ReadBeacon(const State& state, ManualBoxes& boxes, std::string& label5) {
     const auto rain = localeNumber(field.rain, decSep);
     if (!rain)
         return false;
-    boxes.RAv = digitPattern(*rain / 4.0, "000", decSep);
+    boxes.RAv = digitPattern(units::millimetresOfHundredths(*rain), "000", decSep);
     return true;
 }
 

@@ -114,12 +114,13 @@ private:
             refuse(box, "cannot be negative");
             return "...";
         }
-        // The field holds three digits of knots: 999 knots, 514 m/s.
-        if (*x > (m_metric ? 514.0 : 999.0)) {
-            refuse(box, m_metric ? "cannot be above 514 m/s" : "cannot be above 999 knots");
+        // The field holds three digits of mph: 999 mph is a little over 446 m/s or 868 knots.
+        if (*x > (m_metric ? 446.0 : 868.0)) {
+            refuse(box, m_metric ? "cannot be above 446 m/s" : "cannot be above 868 knots");
             return "...";
         }
-        return speedField(whole(m_metric ? units::knotsOfMetresPerSecond(*x) : *x));
+        return speedField(
+            whole(m_metric ? units::mphOfMetresPerSecond(*x) : units::mphOfKnots(*x)));
     }
 
     std::string temperature() {
@@ -198,9 +199,10 @@ private:
             refuse(ManualBox::RAv, "cannot be above 2000 mm");
             return "...";
         }
-        // The box keeps whole millimetres; four hundredths of an inch to the millimetre.
+        // The box keeps whole millimetres; the beacon gets the typed rain in hundredths of an
+        // inch, rounded once.
         m_result.RAv = digitPattern(*x, "000", m_decSep);
-        return rainField(4.0 * whole(*x));
+        return rainField(whole(units::hundredthsOfMillimetres(*x)));
     }
 
     const ManualBoxes& m_boxes;

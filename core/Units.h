@@ -7,37 +7,40 @@
 // results, and (x * 25.4 / 750 * 1000) is not always the same double as (x * 33.8666...).
 namespace ventrex::units {
 
-// Kilometres per hour in one knot, as the station sources have always used it.
-inline constexpr double kKmhPerKnot = 1.853;
-// Knots in one mile per hour.
+// Knots in one mile per hour, to the six decimals of the station library's knots, so that
+// its knots turn back into the console's whole miles per hour.
 inline constexpr double kKnotsPerMph = 0.868976;
 // Millimetres in one inch.
 inline constexpr double kMillimetresPerInch = 25.4;
 // Millimetres of mercury in one bar.
 inline constexpr double kMmHgPerBar = 750.0;
-// Metres that the metric speeds count to the knot's hour (1.853 km, as kKmhPerKnot).
-inline constexpr double kMetresPerKnotHour = 1853.0;
 // Seconds in one hour.
 inline constexpr double kSecondsPerHour = 3600.0;
-// Kilometres per hour in one mile per hour (the international mile).
-inline constexpr double kKmhPerMph = 1.609344;
+// Metres in one (international) mile.
+inline constexpr double kMetresPerMile = 1609.344;
+// Kilometres per hour in one mile per hour.
+inline constexpr double kKmhPerMph = kMetresPerMile / 1000;
 // Millimetres of mercury in one millibar.
 inline constexpr double kMmHgPerMillibar = 0.75;
 
-constexpr double knotsOfKmh(double kmh) {
-    return kmh / kKmhPerKnot;
-}
-constexpr double kmhOfKnots(double knots) {
-    return knots * kKmhPerKnot;
+// The beacon's wind speed and gust are in miles per hour, as every receiver reads them.
+constexpr double mphOfKnots(double knots) {
+    return knots / kKnotsPerMph;
 }
 constexpr double knotsOfMph(double mph) {
     return mph * kKnotsPerMph;
 }
-constexpr double knotsOfMetresPerSecond(double metresPerSecond) {
-    return metresPerSecond * kSecondsPerHour / kMetresPerKnotHour;
+constexpr double mphOfKmh(double kmh) {
+    return kmh / kKmhPerMph;
 }
-constexpr double metresPerSecondOfKnots(double knots) {
-    return knots * (kMetresPerKnotHour / kSecondsPerHour);
+constexpr double kmhOfMph(double mph) {
+    return mph * kKmhPerMph;
+}
+constexpr double mphOfMetresPerSecond(double metresPerSecond) {
+    return metresPerSecond * kSecondsPerHour / kMetresPerMile;
+}
+constexpr double metresPerSecondOfMph(double mph) {
+    return mph * (kMetresPerMile / kSecondsPerHour);
 }
 
 constexpr double celsiusOfFahrenheit(double fahrenheit) {
@@ -67,15 +70,15 @@ constexpr double millimetresOfInches(double inches) {
 constexpr double inchesOfMillimetres(double millimetres) {
     return millimetres / kMillimetresPerInch;
 }
-// The beacon's rain is in hundredths of an inch.
+// The beacon's rain is in hundredths of an inch, exactly: 25.4 mm is 100, not 102.
 constexpr double hundredthsOfInches(double inches) {
     return inches * 100;
 }
-// The download file poll's rule for the same: four hundredths of an inch for each millimetre,
-// as that poll has always written its rain (exactly it would be 3.937).
-inline constexpr double kRoughHundredthsPerMillimetre = 4.0;
-constexpr double roughHundredthsOfMillimetres(double millimetres) {
-    return kRoughHundredthsPerMillimetre * millimetres;
+constexpr double hundredthsOfMillimetres(double millimetres) {
+    return hundredthsOfInches(inchesOfMillimetres(millimetres));
+}
+constexpr double millimetresOfHundredths(double hundredths) {
+    return millimetresOfInches(hundredths / 100);
 }
 
 // What weather can be at all, on the ground anywhere: a reading outside these limits comes from
@@ -84,7 +87,8 @@ inline constexpr double kLowestCelsius = -80.0;
 inline constexpr double kHighestCelsius = 65.0;
 inline constexpr double kLowestMillibars = 850.0;
 inline constexpr double kHighestMillibars = 1100.0;
-inline constexpr double kHighestKnots = 200.0;
+// 200 knots, above any wind measured on the ground but for a few tornado gusts.
+inline constexpr double kHighestMph = 200.0 / kKnotsPerMph;
 inline constexpr double kHighestHumidity = 100.0;
 
 constexpr bool isPossibleCelsius(double celsius) {
@@ -93,8 +97,8 @@ constexpr bool isPossibleCelsius(double celsius) {
 constexpr bool isPossibleMillibars(double millibars) {
     return millibars >= kLowestMillibars && millibars <= kHighestMillibars;
 }
-constexpr bool isPossibleKnots(double knots) {
-    return knots >= 0 && knots <= kHighestKnots;
+constexpr bool isPossibleMph(double mph) {
+    return mph >= 0 && mph <= kHighestMph;
 }
 constexpr bool isPossibleHumidity(double percent) {
     return percent >= 0 && percent <= kHighestHumidity;

@@ -65,9 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const double v = std::strtod(box.c_str(), nullptr);
             return v < low || v > high;
         };
-        // -80..65 C, 850..1100 mb, 200 knots: the unit settings of the file are known ones.
-        if (outside(r.OTt, -112, 149) || outside(r.BRt, 8500, 11000) || outside(r.WSt, 0, 200) ||
-            outside(r.WGt, 0, 200))
+        // -80..65 C, 850..1100 mb, 230 mph: the unit settings of the file are known ones.
+        if (outside(r.OTt, -112, 149) || outside(r.BRt, 8500, 11000) || outside(r.WSt, 0, 230) ||
+            outside(r.WGt, 0, 230))
             std::abort(); // a beacon of what cannot be weather
     }
     return 0;

@@ -16,6 +16,7 @@
 #include "core/Units.h"
 #include "core/ValueText.h"
 #include "sources/BackwardLineReader.h"
+#include "sources/RainWindows.h"
 
 namespace ventrex {
 namespace {
@@ -30,14 +31,14 @@ bool holdsNoRecord(std::string_view line) {
                        [](char c) { return c == ' ' || c == '\t' || c == '-'; });
 }
 
-double windToKnots(double x, const std::string& units) {
+double windToMph(double x, const std::string& units) {
     if (units == "m/s")
-        return units::knotsOfMetresPerSecond(x);
+        return units::mphOfMetresPerSecond(x);
     if (units == "km/hr")
-        return units::knotsOfKmh(x);
+        return units::mphOfKmh(x);
     if (units == "mph")
-        return units::knotsOfMph(x);
-    return x; // "Knots" and anything unknown
+        return x;
+    return units::mphOfKnots(x); // "Knots" and anything unknown
 }
 
 // Tenths of a millibar: the first decimal kept, further decimals dropped, not rounded.
@@ -50,6 +51,15 @@ std::string pressureDigits(double millibars) {
 }
 
 constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+
+// A rain in the file's unit (RainUnits "in", anything else millimetres) as the beacon's
+// hundredths of an inch, rounded once; dots when it is not known.
+std::string rainFieldOf(std::optional<double> amount, bool inches) {
+    if (!amount)
+        return rainField(kUnknown);
+    return rainField(roundEven(
+        inches ? units::hundredthsOfInches(*amount) : units::hundredthsOfMillimetres(*amount), 0));
+}
 
 std::string oneDecimal(double value) {
     return localeText(roundEven(value, 1), '.');
@@ -78,9 +88,9 @@ public:
         if (v.barometer)
             c.millibars = millibars(*v.barometer);
         if (v.speed)
-            c.speed = knots("Wind Speed", *v.speed);
+            c.speed = mph("Wind Speed", *v.speed);
         if (v.gust)
-            c.gust = knots("Hi Speed", *v.gust);
+            c.gust = mph("Hi Speed", *v.gust);
         if (v.humidity) {
             c.humidity = *v.humidity;
             if (!units::isPossibleHumidity(c.humidity) && m_refusal.empty())
@@ -124,12 +134,12 @@ private:
         return mb;
     }
 
-    double knots(const char* field, double x) {
-        const double k = windToKnots(x, m_settings.text(Setting::WindUnits));
-        if (!units::isPossibleKnots(k))
-            refuse(field, x, oneDecimal(k) + " knots", "a wind speed", Setting::WindUnits,
+    double mph(const char* field, double x) {
+        const double m = windToMph(x, m_settings.text(Setting::WindUnits));
+        if (!units::isPossibleMph(m))
+            refuse(field, x, oneDecimal(m) + " mph", "a wind speed", Setting::WindUnits,
                    "WindUnits");
-        return roundEven(k, 0);
+        return roundEven(m, 0);
     }
 
     // The first implausible value makes the message; one message per refusal.
@@ -230,16 +240,20 @@ DavisScan scanDavisFile(std::FILE* file, std::string_view rainReset) {
         return scan;
     DownloadRecordReader records(downloadColumns(head.first, head.second));
     const std::optional<int> resetMinutes = minutesOfDay(rainReset);
-    // The rain sum needs only the records from the last one stamped with the reset time on,
-    // so the file is read from its end back to that record (or to the first record).
-    // Each rain is added as an exact decimal (in millionths), so the sum does not depend on
-    // the order of the additions.
+    // The rain sum needs only the records from the last one stamped with the reset time on, and
+    // the rain of the last hour and day the records of the last 24 hours and one before them,
+    // so the file is read from its end back to whichever lies further back (or to the first
+    // record). Each rain is added as an exact decimal (in millionths), so the sum does not
+    // depend on the order of the additions.
     long long units = 0;
     bool rainKnown = true;
     bool byHeader = false;
+    bool daySummed = false;
+    RainWindows windows;
     BackwardLineReader lines(file, *head.thirdLine, kLineWidth);
     std::string_view line;
     TimeAndRain values;
+    DatedRain dated;
     while (lines.previousLine(line)) {
         if (holdsNoRecord(line))
             continue;
@@ -253,24 +267,42 @@ DavisScan scanDavisFile(std::FILE* file, std::string_view rainReset) {
             // every record the rain sum takes in that layout.
             byHeader = records.fitsHeader(line);
             values.minutes = scan.last.minutes;
+            values.rain.reset();
             if (scan.last.rain)
                 values.rain = rainMillionths(*scan.last.rain);
+        } else if (daySummed) {
+            // Only the windows still need this record.
         } else if (byHeader) {
             if ((scan.fault = records.readTimeAndRain(line, values)))
                 return scan;
         } else {
             DownloadRecordReader::readFixedTimeAndRain(line, values);
         }
-        if (values.rain)
-            units += *values.rain;
-        else
-            rainKnown = false;
-        units = std::clamp(units, -kRainMillionthsLimit, kRainMillionthsLimit);
-        if (resetMinutes && values.minutes == *resetMinutes)
+        if (windows.wantsMore()) {
+            if (byHeader)
+                records.readDated(line, dated);
+            else
+                DownloadRecordReader::readFixedDated(line, dated);
+            windows.add(dated);
+        }
+        if (!daySummed) {
+            if (values.rain)
+                units += *values.rain;
+            else
+                rainKnown = false;
+            units = std::clamp(units, -kRainMillionthsLimit, kRainMillionthsLimit);
+            daySummed = resetMinutes && values.minutes == *resetMinutes;
+        }
+        if (daySummed && !windows.wantsMore())
             break;
     }
     if (rainKnown)
         scan.rainSum = static_cast<double>(units) / 1e6;
+    const RainWindowSums sums = windows.sums();
+    if (sums.lastHour)
+        scan.rainLastHour = static_cast<double>(*sums.lastHour) / 1e6;
+    if (sums.last24Hours)
+        scan.rainLast24Hours = static_cast<double>(*sums.last24Hours) / 1e6;
     return scan;
 }
 
@@ -327,14 +359,10 @@ bool readDavisRecord(PollContext& context, DavisFileNotices& notices) {
     }
 
     MainReading& r = state.reading;
-    if (scan.rainSum) {
-        double rainMillimetres = *scan.rainSum;
-        if (settings.text(Setting::RainUnits) == "in")
-            rainMillimetres = units::millimetresOfInches(rainMillimetres);
-        r.RAv = rainField(roundEven(units::roughHundredthsOfMillimetres(rainMillimetres), 0));
-    } else {
-        r.RAv = rainField(kUnknown);
-    }
+    const bool inches = settings.text(Setting::RainUnits) == "in";
+    r.RAv = rainFieldOf(scan.rainSum, inches);
+    r.rainHour = rainFieldOf(scan.rainLastHour, inches);
+    r.rain24h = rainFieldOf(scan.rainLast24Hours, inches);
     r.OTt = temperatureField(values.fahrenheit);
     r.BRt = last.barometer ? pressureField(pressureDigits(values.millibars)) : ".....";
     r.WSt = speedField(values.speed);

@@ -75,6 +75,8 @@ DownloadColumns downloadColumns(std::string_view firstLine, std::string_view sec
         {"Hi", "Speed", &DownloadColumns::gust},
         {"", "Bar", &DownloadColumns::barometer},
         {"", "Rain", &DownloadColumns::rain},
+        {"", "Date", &DownloadColumns::date},
+        {"Arc.", "Int.", &DownloadColumns::interval},
     };
     for (std::size_t k = 0; k < bottom.size(); ++k) {
         const std::string_view above = wordAbove(top, bottom[k].end);

@@ -20,8 +20,11 @@ struct DownloadColumns {
     std::optional<std::size_t> gust;
     std::optional<std::size_t> barometer;
     std::optional<std::size_t> rain;
+    // Not needed for the values, but for the rain of the last hour and day.
+    std::optional<std::size_t> date;
+    std::optional<std::size_t> interval; // the archive interval, minutes
 
-    // True when the header names all eight, so records are read field by field.
+    // True when the header names all eight values, so records are read field by field.
     bool namesAll() const;
 };
 

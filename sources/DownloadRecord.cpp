@@ -49,6 +49,7 @@ struct FixedColumn {
     std::size_t first;
     std::size_t last;
 };
+constexpr FixedColumn kFixedDate{1, 10};
 constexpr FixedColumn kFixedTime{12, 16};
 constexpr FixedColumn kFixedTemperature{24, 31};
 constexpr FixedColumn kFixedHumidity{55, 56};
@@ -341,6 +342,38 @@ std::optional<RecordFault> DownloadRecordReader::readTimeAndRain(std::string_vie
 long long rainMillionths(double rain) {
     const auto limit = static_cast<double>(kRainMillionthsLimit);
     return std::llround(std::clamp(rain * 1e6, -limit, limit));
+}
+
+namespace {
+
+// A rain for the windows: exact millionths, nullopt for dashes or anything that is no number.
+std::optional<long long> windowRain(std::string_view text) {
+    if (auto exact = plainMillionths(text))
+        return exact;
+    const auto rain = localeNumber(text, '.');
+    return rain ? std::optional<long long>(rainMillionths(*rain)) : std::nullopt;
+}
+
+} // namespace
+
+void DownloadRecordReader::readDated(std::string_view line, DatedRain& values) {
+    values = DatedRain{};
+    if (!fitsHeader(line))
+        return;
+    const DownloadColumns& c = m_columns;
+    if (c.date)
+        values.date = field(*c.date);
+    values.minutes = minutesOfDay(field(*c.time)).value_or(-1);
+    values.rain = windowRain(field(*c.rain));
+    if (c.interval)
+        values.interval = localeNumber(field(*c.interval), '.');
+}
+
+void DownloadRecordReader::readFixedDated(std::string_view line, DatedRain& values) {
+    values = DatedRain{};
+    values.date = at(line, kFixedDate);
+    values.minutes = minutesOfDay(at(line, kFixedTime)).value_or(-1);
+    values.rain = windowRain(at(line, kFixedRain));
 }
 
 RecordFault DownloadRecordReader::shapeFault(std::size_t fieldCount) const {

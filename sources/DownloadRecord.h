@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sources/DownloadColumns.h"
+#include "sources/RainWindows.h"
 
 namespace ventrex {
 
@@ -67,6 +68,11 @@ public:
     // The old fixed columns' time and rain, read as the poll always has: the rain is the number
     // at the start of its columns, and a time that is no time matches no reset.
     static void readFixedTimeAndRain(std::string_view line, TimeAndRain& values);
+    // What the rain windows need of a record: its date, time, rain and archive interval. Nothing
+    // here is a fault; what cannot be read is left unknown (a record without the header's
+    // fields gives no time) and makes the windows unknown.
+    void readDated(std::string_view line, DatedRain& values);
+    static void readFixedDated(std::string_view line, DatedRain& values);
 
 private:
     std::string_view field(std::size_t index) const;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/Beacon.h"
+#include "core/Units.h"
 #include "core/ValueText.h"
 #include "sources/DavisFileReader.h"
 #include "sources/ReadingNormaliser.h"
@@ -102,10 +103,11 @@ bool Poller::readLibrary(RawReading& raw) {
 
     view.setProgress(20);
     raw.barometer = text(library->GetBarometer());
-    raw.windSpeed = text(library->GetWindSpeed());
+    // The library's knots go out as the mph the console measured.
+    raw.windSpeed = text(units::mphOfKnots(library->GetWindSpeed()));
 
     view.setProgress(40);
-    raw.gust = text(library->GetHiWindSpeed());
+    raw.gust = text(units::mphOfKnots(library->GetHiWindSpeed()));
     raw.windDirection = text(library->GetWindDirection());
 
     view.setProgress(60);

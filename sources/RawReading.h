@@ -10,8 +10,8 @@ namespace ventrex {
 struct RawReading {
     std::optional<std::string> temperature;   // degrees Fahrenheit, locale text
     std::optional<std::string> barometer;     // inches of mercury, locale text
-    std::optional<std::string> windSpeed;     // knots, read by its prefix number
-    std::optional<std::string> gust;          // knots, read by its prefix number
+    std::optional<std::string> windSpeed;     // mph, read by its prefix number
+    std::optional<std::string> gust;          // mph, read by its prefix number
     std::optional<std::string> windDirection; // degrees
     std::optional<std::string> humidity;      // percent
     std::optional<std::string> dailyRain;     // the box text RAv before the rain conversion

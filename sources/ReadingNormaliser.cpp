@@ -14,8 +14,8 @@ double localeNumberOf(const std::string& text, char decSep) {
     return *number;
 }
 
-std::string wholeKmh(double knots, char decSep) {
-    return localeText(roundEven(units::kmhOfKnots(knots), 0), decSep);
+std::string wholeKmh(double mph, char decSep) {
+    return localeText(roundEven(units::kmhOfMph(mph), 0), decSep);
 }
 
 // The digits of the pressure without its separator: "1013.3" gives "10133".
@@ -34,17 +34,17 @@ std::string humidityBox(double percent) {
     return humidityField(percent);
 }
 
-// A speed in knots into its beacon box and its km/h box; unknown gives dots and an empty box.
-void speedBoxes(const std::optional<std::string>& text, char decSep, std::string& knotsBox,
+// A speed in mph into its beacon box and its km/h box; unknown gives dots and an empty box.
+void speedBoxes(const std::optional<std::string>& text, char decSep, std::string& mphBox,
                 std::string& kmhBox) {
     if (!text) {
-        knotsBox = "...";
+        mphBox = "...";
         kmhBox.clear();
         return;
     }
-    const double knots = prefixNumber(*text);
-    knotsBox = speedField(roundEven(knots, 0));
-    kmhBox = wholeKmh(knots, decSep);
+    const double mph = prefixNumber(*text);
+    mphBox = speedField(roundEven(mph, 0));
+    kmhBox = wholeKmh(mph, decSep);
 }
 
 // A rain text of the station, in the measure of its daily rain, as the beacon's hundredths of an

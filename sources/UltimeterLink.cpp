@@ -39,9 +39,9 @@ std::string tenthsText(int value, char decSep) {
     return digits.substr(0, digits.size() - 1) + decSep + digits.back();
 }
 
-// Tenths of km/h as knots, written so that the prefix number reads the fraction in any locale.
-std::string knotsText(int tenthsKmh) {
-    return localeText(units::knotsOfKmh(tenthsKmh / 10.0), '.');
+// Tenths of km/h as mph, written so that the prefix number reads the fraction in any locale.
+std::string mphText(int tenthsKmh) {
+    return localeText(units::mphOfKmh(tenthsKmh / 10.0), '.');
 }
 
 } // namespace
@@ -129,7 +129,7 @@ std::optional<RawReading> UltimeterLink::DecodeUltimeter(const Settings& setting
         raw.barometer = localeText(roundEven(units::inchesHgOfMillibars(millibars), 1), decSep);
     }
     if (const auto speed = field(WindSpeed)) {
-        raw.windSpeed = knotsText(*speed);
+        raw.windSpeed = mphText(*speed);
         m_highSpeed = std::max(m_highSpeed.value_or(*speed), *speed);
     }
     if (const auto temperature = field(OutsideTemperature))
@@ -146,7 +146,7 @@ std::optional<RawReading> UltimeterLink::DecodeUltimeter(const Settings& setting
     if (const auto humidity = field(OutsideHumidity))
         raw.humidity = digitPattern(roundEven(*humidity / 10.0, 0), "00", decSep);
     if (m_highSpeed)
-        raw.gust = knotsText(*m_highSpeed);
+        raw.gust = mphText(*m_highSpeed);
     raw.rainCalibration = 100;
     return raw;
 }

@@ -250,8 +250,8 @@ QWidget* Wx1::buildValuePanel() {
     const Cell cells[] = {
         {0, 1, 0, "Label1(0)", "O.temp", "Label12(0)", "F"},
         {1, 1, 1, "Label2(0)", "Baro", "Label13(0)", "mb"},
-        {2, 1, 2, "Label3(0)", "W.sp.", "Label14(0)", "Knots"},
-        {3, 1, 3, "Label9(0)", "W.gust", "Label15(0)", "Knots"},
+        {2, 1, 2, "Label3(0)", "W.sp.", "Label14(0)", "mph"},
+        {3, 1, 3, "Label9(0)", "W.gust", "Label15(0)", "mph"},
         {4, 1, 4, "Label4(0)", "W.dir.", "Label16(0)", "degr"},
         {5, 1, 5, "Label8(0)", "Hum.", "Label17(0)", "%"},
         {7, 4, 0, "Label1(1)", "O.temp", "Label12(1)", "C"},

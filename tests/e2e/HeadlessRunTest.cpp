@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kWeather = "225/006g012t056r...p...P003h85b10132/Ventrex-2.71";
+const std::string kWeather = "225/007g014t056r002p...P003h85b10132/Ventrex-2.71";
 const std::string kNoDownload = "ventrex: No Download.txt file ?\n";
 
 using test::count;

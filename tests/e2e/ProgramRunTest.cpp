@@ -185,17 +185,21 @@ TEST_F(ProgramRun, AutoStartWithADownloadFileWritesTheBeaconAtStartUp) {
         << log();
 
     EXPECT_EQ(beacon->dateLine, "Oct 21 2001 15:13");
-    // The last record: SW, 6 and 12 knots, 13.4 C, 85 %, 0.8 mm since 06:00, 1013.2 mb.
-    EXPECT_EQ(beacon->weatherLine, "225/006g012t056r...p...P003h85b10132/Ventrex-2.71");
+    // The last record: SW, 6 and 12 knots (6.9 and 13.8 mph), 13.4 C, 85 %, 0.8 mm since 06:00
+    // and 0.6 mm in the last hour, 1013.2 mb; the file holds no whole day.
+    EXPECT_EQ(beacon->weatherLine, "225/007g014t056r002p...P003h85b10132/Ventrex-2.71");
     const auto decoded = test::decodeAprs(beacon->weatherLine);
-    ASSERT_TRUE(decoded.direction && decoded.temperatureF && decoded.humidity &&
+    ASSERT_TRUE(decoded.direction && decoded.gustMph && decoded.temperatureF && decoded.humidity &&
                 decoded.barometerInHg)
         << decoded.raw;
     EXPECT_EQ(*decoded.direction, 225);
-    EXPECT_NEAR(*decoded.windMph, 6 * test::kMphPerKnot, 0.01);
+    EXPECT_NEAR(std::stod(beacon->weatherLine.substr(4, 3)), 6 * 1.150779, 0.5);
+    EXPECT_EQ(*decoded.gustMph, 14);
     EXPECT_EQ(*decoded.temperatureF, 56);
     EXPECT_EQ(*decoded.humidity, 85);
     EXPECT_NEAR(*decoded.rainSinceMidnightIn, 0.03, 1e-9);
+    EXPECT_NEAR(decoded.rainLastHourIn.value_or(-1), 0.02, 1e-9);
+    EXPECT_FALSE(decoded.rainLast24HoursIn);
     EXPECT_NEAR(*decoded.barometerInHg, test::tenthsMbToInHg(10132), 0.01);
 
     // The session's end runs Exit: the program ends at once, without a message.

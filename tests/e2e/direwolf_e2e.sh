@@ -50,7 +50,7 @@ printf '[Properties]\n4=0\n5=%s\n' "$download" >"$tmp/cfg/ventrex/settings.ini"
     XDG_CONFIG_HOME="$tmp/cfg" LC_ALL=en_GB.UTF-8 "$bin/ventrex" --once) ||
     fail "ventrex --once ended with status $?"
 weather=$(sed -n '2p' "$station/wxaprs.txt" | tr -d '\r')
-[ "$weather" = "225/006g012t056r...p...P003h85b10132/Ventrex-2.71" ] ||
+[ "$weather" = "225/007g014t056r002p...P003h85b10132/Ventrex-2.71" ] ||
     fail "unexpected weather line: $weather"
 stamp=$(date -u -r "$station/wxaprs.txt" +%d%H%M)
 
@@ -126,12 +126,14 @@ expect_frame "N1VTX>APDW16:!3352.14S/15112.56E_"
 expect_frame "N1VTX>APDW16:marker"
 [ "$(grep -c . <<<"$frames")" -eq 4 ] || fail "expected 4 frames, the stale CBEACON none: $frames"
 
-# The independent decoder reads both forms as weather reports with our values.
+# The independent decoder reads both forms as weather reports with our values (it alone reads
+# the speed field as knots; the weather line above holds its digits).
 for frame in "N1VTX>APDW16:!4237.14N/07120.83W_$weather" \
     "N1VTX>APDW16:@${stamp}z4237.14N/07120.83W_$weather"; do
     decoded=$(decode_aprs <<<"$frame" 2>&1 | sed 's/\x1b\[[0-9;]*[a-zA-Z]//g')
-    for part in "Weather Report" "N 42 37.1400, W 071 20.8300" "wind 6.9 mph" "direction 225" \
-        "temperature 56" "rain 0.03 since midnight" "humidity 85" "barometer 29.92"; do
+    for part in "Weather Report" "N 42 37.1400, W 071 20.8300" "direction 225" "gust 14" \
+        "temperature 56" "rain 0.02 in last hour" "rain 0.03 since midnight" "humidity 85" \
+        "barometer 29.92"; do
         grep -qF "$part" <<<"$decoded" || fail "decode_aprs does not say \"$part\" of $frame: $decoded"
     done
 done

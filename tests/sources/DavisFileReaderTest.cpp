@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
+#include <tuple>
 
 #include "core/Beacon.h"
 #include "platform/CLocaleFacts.h"
@@ -160,20 +162,22 @@ TEST_F(DavisFilePoll, WritesTheBeaconOfTheLastRecord) {
 
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(beacon(),
-              "Oct 21 2001 15:13\r\n225/005g012t059r...p...P002h87b10132/Ventrex-2.71\r\n");
+              "Oct 21 2001 15:13\r\n225/006g014t059r...p...P002h87b10132/Ventrex-2.71\r\n");
     EXPECT_EQ(state.beaconText + "\r\n", beacon());
     EXPECT_EQ(view.lastUpdate, "15:13");
     EXPECT_EQ(view.readingShown, 1);
     const MainReading& m = state.reading;
     EXPECT_EQ(m.WDt, "225");
     EXPECT_EQ(m.OTt, "059");
-    EXPECT_EQ(m.RAv, "002"); // 0.5 mm: 4 x 0.5 = 2
+    EXPECT_EQ(m.WSt, "006"); // 5 knots are 5.75 mph
+    EXPECT_EQ(m.WGt, "014"); // 12 knots are 13.8 mph
+    EXPECT_EQ(m.RAv, "002"); // 0.5 mm are 1.97 hundredths of an inch
     EXPECT_EQ(m.Ottc, "");   // the display-only boxes are not touched
 
     const auto w = test::decodeAprs(weatherLine());
     EXPECT_EQ(w.direction, 225);
-    EXPECT_NEAR(w.windMph.value_or(-1), 5 * test::kMphPerKnot, 0.06);
-    EXPECT_EQ(w.gustMph, 12);
+    EXPECT_TRUE(w.windMph.has_value()); // read as knots by this decoder alone
+    EXPECT_EQ(w.gustMph, 14);
     EXPECT_EQ(w.temperatureF, 59);
     EXPECT_EQ(w.rainSinceMidnightIn, 0.02);
     EXPECT_EQ(w.humidity, 87);
@@ -225,12 +229,25 @@ TEST_F(DavisFilePoll, RainSumsFromTheLastRecordAtTheResetTime) {
     }
 }
 
-TEST_F(DavisFilePoll, InchesOfRainBecomeMillimetresFirst) {
-    state.settings.set(Setting::RainUnits, "in");
-    Record r;
-    r.rain = "0.10";
-    pollFile(downloadFile({r}));
-    EXPECT_EQ(state.reading.RAv, "010"); // 2.54 mm, 4 x 2.54 = 10.16
+// Hundredths of an inch exactly, rounded once: an inch is 100 (not 102), and so is 25.4 mm.
+TEST_F(DavisFilePoll, TheDaysRainIsExactHundredthsOfAnInch) {
+    const struct {
+        const char* rainUnits;
+        const char* rain;
+        const char* RAv;
+    } cases[] = {
+        {"in", "0.10", "010"}, {"in", "1.00", "100"},  {"in", "0.005", "000"},
+        {"mm", "25.4", "100"}, {"mm", "0.127", "000"}, {"mm", "0.381", "002"},
+        {"mm", "2.5", "010"},  {"mm", "253.8", "999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rain) + " " + c.rainUnits);
+        state.settings.set(Setting::RainUnits, c.rainUnits);
+        Record r;
+        r.rain = c.rain;
+        pollFile(downloadFile({r}));
+        EXPECT_EQ(state.reading.RAv, c.RAv);
+    }
 }
 
 struct UnitCase {
@@ -259,12 +276,12 @@ TEST_F(DavisFilePoll, UnitConversions) {
         {Setting::BaroUnits, "mm", &Record::barometer, "760.0", &MainReading::BRt, "10133"},
         {Setting::BaroUnits, "mm", &Record::barometer, "745.0", &MainReading::BRt, "09933"},
         {Setting::BaroUnits, "psi", &Record::barometer, "1013.2", &MainReading::BRt, "10132"},
-        {Setting::WindUnits, "m/s", &Record::speed, "5.0", &MainReading::WSt, "010"},
-        {Setting::WindUnits, "km/hr", &Record::speed, "18.0", &MainReading::WSt, "010"},
-        {Setting::WindUnits, "mph", &Record::speed, "10", &MainReading::WSt, "009"},
-        {Setting::WindUnits, "mph", &Record::gust, "23", &MainReading::WGt, "020"},
-        {Setting::WindUnits, "Knots", &Record::gust, "12.5", &MainReading::WGt, "012"},
-        {Setting::WindUnits, "knots", &Record::speed, "7", &MainReading::WSt, "007"},
+        {Setting::WindUnits, "m/s", &Record::speed, "5.0", &MainReading::WSt, "011"},
+        {Setting::WindUnits, "km/hr", &Record::speed, "18.0", &MainReading::WSt, "011"},
+        {Setting::WindUnits, "mph", &Record::speed, "10", &MainReading::WSt, "010"},
+        {Setting::WindUnits, "mph", &Record::gust, "23", &MainReading::WGt, "023"},
+        {Setting::WindUnits, "Knots", &Record::gust, "12.5", &MainReading::WGt, "014"},
+        {Setting::WindUnits, "knots", &Record::speed, "7", &MainReading::WSt, "008"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.unit) + " " + c.value);
@@ -458,15 +475,20 @@ TEST_F(DownloadExport, EverySensorSetIsReadByItsHeader) {
         // 6:00p record after it does not restart it: 0.01 + 0.02 + 0.05 + 0.00 in.
         {"us-12h-crlf.txt",
          {"mph", "in", "Fahrenheit", "in"},
-         "180/003g007t055r...p...P008h81b10133/Ventrex-2.71"},
+         "180/003g008t055r...p...P008h81b10133/Ventrex-2.71"},
         // 17.6 C, 58 %, 11.3 and 24.1 km/h from E, 29.95 inHg; 0.4 + 0.2 mm since 6:00.
         {"solar-uv-metric-inhg-lf.txt",
          {"km/hr", "mm", "Celsius", "in"},
-         "090/006g013t064r...p...P002h58b10143/Ventrex-2.71"},
+         "090/007g015t064r...p...P002h58b10143/Ventrex-2.71"},
         // -12.9 C, 83 %, 3.0 and 8.4 m/s from NNW, 1021.9 hPa; 0.0 + 0.2 mm since 6:00.
         {"extra-sensors-crlf.txt",
          {"m/s", "mm", "Celsius", "hPa"},
-         "337/006g016t009r...p...P001h83b10219/Ventrex-2.71"},
+         "337/007g019t009r...p...P001h83b10219/Ventrex-2.71"},
+        // 11.5 C, 84 %, 2.0 and 4.5 m/s from SW, 1012.4 hPa; half-hourly over a day and a half
+        // hour: 0.8 mm in the last hour, 10.8 mm since 6:00, 15.8 mm in the last 24 hours.
+        {"rain-day-dmy-crlf.txt",
+         {"m/s", "mm", "Celsius", "hPa"},
+         "225/004g010t053r003p062P043h84b10124/Ventrex-2.71"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -485,7 +507,7 @@ TEST_F(DownloadExport, LineEndsOfTheCopyDoNotMatter) {
         lf.erase(at, 1);
     for (const std::string& text : {fixture("us-12h-crlf.txt"), lf, lf + "\n"}) {
         pollFile(text);
-        EXPECT_EQ(weatherLine(), "180/003g007t055r...p...P008h81b10133/Ventrex-2.71");
+        EXPECT_EQ(weatherLine(), "180/003g008t055r...p...P008h81b10133/Ventrex-2.71");
     }
 }
 
@@ -515,13 +537,13 @@ TEST_F(DownloadExport, DashesMakeThatFieldUnknown) {
         std::size_t field;
         const char* weatherLine;
     } cases[] = {
-        {kUsTemperature, "180/003g007t...r...p...P008h81b10133/Ventrex-2.71"},
-        {kUsHumidity, "180/003g007t055r...p...P008h..b10133/Ventrex-2.71"},
-        {kUsSpeed, "180/...g007t055r...p...P008h81b10133/Ventrex-2.71"},
-        {kUsDirection, ".../003g007t055r...p...P008h81b10133/Ventrex-2.71"},
+        {kUsTemperature, "180/003g008t...r...p...P008h81b10133/Ventrex-2.71"},
+        {kUsHumidity, "180/003g008t055r...p...P008h..b10133/Ventrex-2.71"},
+        {kUsSpeed, "180/...g008t055r...p...P008h81b10133/Ventrex-2.71"},
+        {kUsDirection, ".../003g008t055r...p...P008h81b10133/Ventrex-2.71"},
         {kUsGust, "180/003g...t055r...p...P008h81b10133/Ventrex-2.71"},
-        {kUsBarometer, "180/003g007t055r...p...P008h81b...../Ventrex-2.71"},
-        {kUsRain, "180/003g007t055r...p...P...h81b10133/Ventrex-2.71"},
+        {kUsBarometer, "180/003g008t055r...p...P008h81b...../Ventrex-2.71"},
+        {kUsRain, "180/003g008t055r...p...P...h81b10133/Ventrex-2.71"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.weatherLine);
@@ -566,12 +588,12 @@ TEST_F(DownloadExport, WhatCannotBeWeatherIsRefused) {
         {"wind over 200 knots",
          withField(metricInHg, 7, "120.0"),
          {"m/s", "mm", "Celsius", "in"},
-         file + ": Wind Speed \"120\" in the last record gives 233.1 knots, which cannot be a "
+         file + ": Wind Speed \"120\" in the last record gives 268.4 mph, which cannot be a "
                 "wind speed; check WindUnits (now \"m/s\"). No beacon is written."},
         {"gust over 200 knots",
          withField(us, kUsGust, "250.0"),
          {"mph", "in", "Fahrenheit", "in"},
-         file + ": Hi Speed \"250\" in the last record gives 217.2 knots, which cannot be a wind "
+         file + ": Hi Speed \"250\" in the last record gives 250 mph, which cannot be a wind "
                 "speed; check WindUnits (now \"mph\"). No beacon is written."},
         {"humidity over 100",
          withField(us, kUsHumidity, "120"),
@@ -642,8 +664,165 @@ TEST_F(DownloadExport, ARefusalIsShownOnceForEachVersionOfTheFile) {
     EXPECT_EQ(beacon(), "old\r\n");
     // The next good poll writes again.
     pollFile(fixture("us-12h-crlf.txt"));
-    EXPECT_EQ(weatherLine(), "180/003g007t055r...p...P008h81b10133/Ventrex-2.71");
+    EXPECT_EQ(weatherLine(), "180/003g008t055r...p...P008h81b10133/Ventrex-2.71");
     EXPECT_EQ(messages.shown.size(), 2u);
+}
+
+// A record of an export whose header names the date and the archive interval too.
+struct DatedRecord {
+    std::string date;
+    std::string time;
+    std::string rain = "0.00";
+    std::string speed = "5.0";
+    std::string gust = "10.0";
+};
+
+// The export of a station that logs every half hour, records oldest first.
+std::string halfHourlyExport(const std::vector<DatedRecord>& records) {
+    const struct {
+        const char* top;
+        const char* bottom;
+        int width;
+    } columns[] = {{"", "Date", 8},      {"", "Time", 7},    {"Temp", "Out", 7}, {"Out", "Hum", 6},
+                   {"Wind", "Speed", 6}, {"Wind", "Dir", 6}, {"Hi", "Speed", 6}, {"", "Bar", 8},
+                   {"", "Rain", 6},      {"Arc.", "Int.", 6}};
+    const auto right = [](const std::string& text, int width) {
+        return std::string(
+                   static_cast<std::size_t>(std::max(0, width - static_cast<int>(text.size()))),
+                   ' ') +
+               text;
+    };
+    std::string top;
+    std::string bottom;
+    for (const auto& c : columns) {
+        top += right(c.top, c.width);
+        bottom += right(c.bottom, c.width);
+    }
+    std::string text = top + "\r\n" + bottom + "\r\n" + std::string(bottom.size(), '-') + "\r\n";
+    for (const DatedRecord& r : records) {
+        const std::string values[] = {r.date, r.time, "10.0",   "80",   r.speed,
+                                      "SW",   r.gust, "1013.2", r.rain, "30"};
+        std::string line;
+        for (std::size_t k = 0; k < std::size(values); ++k)
+            line += right(values[k], columns[k].width);
+        text += line + " \r\n";
+    }
+    return text;
+}
+
+// Half-hourly records from 12:00 of the day before to 14:00 of the day, without rain.
+std::vector<DatedRecord> halfHours(const std::string& dayBefore, const std::string& day,
+                                   bool twelveHour = false) {
+    std::vector<DatedRecord> records;
+    for (int m = 12 * 60; m <= 38 * 60; m += 30) {
+        const int minute = m % (24 * 60);
+        const int hour = minute / 60;
+        std::string time =
+            twelveHour ? std::to_string(hour % 12 == 0 ? 12 : hour % 12) : std::to_string(hour);
+        time += minute % 60 == 0 ? ":00" : ":30";
+        if (twelveHour)
+            time += hour < 12 ? "a" : "p";
+        records.push_back({m < 24 * 60 ? dayBefore : day, time});
+    }
+    return records;
+}
+
+// The records with the rains given by their time ("day" or "before" for the day before).
+std::vector<DatedRecord> withRains(std::vector<DatedRecord> records, const std::string& dayBefore,
+                                   std::vector<std::tuple<bool, std::string, std::string>> rains) {
+    for (const auto& [before, time, rain] : rains)
+        for (DatedRecord& r : records)
+            if (r.time == time && (r.date == dayBefore) == before)
+                r.rain = rain;
+    return records;
+}
+
+std::vector<DatedRecord> withoutTimes(std::vector<DatedRecord> records, const std::string& date,
+                                      const std::vector<std::string>& times) {
+    std::erase_if(records, [&](const DatedRecord& r) {
+        return r.date == date && std::find(times.begin(), times.end(), r.time) != times.end();
+    });
+    return records;
+}
+
+// The rain of the last hour and of the last 24 hours up to the newest record, exact in
+// hundredths of an inch, or unknown where the records cannot tell it; every beacon decoded.
+TEST_F(DownloadExport, RainOfTheLastHourAndDayFromTheRecords) {
+    // Day first: 2.54 mm in the last hour, 25.4 mm since the reset at 06:00, 30.48 mm in the
+    // last 24 hours; 9.99 mm fell just before those 24 hours.
+    const auto metric = withRains(halfHours("1/11/26", "2/11/26"), "1/11/26",
+                                  {{false, "14:00", "1.30"},
+                                   {false, "13:30", "1.24"},
+                                   {false, "6:00", "22.86"},
+                                   {true, "23:00", "5.08"},
+                                   {true, "13:30", "9.99"}});
+    // Month first with 12-hour times and inches; both orders are dates, but only month first
+    // keeps 11/01 a day before 11/02.
+    const auto us = withRains(halfHours("11/01/26", "11/02/26", true), "11/01/26",
+                              {{false, "2:00p", "0.06"},
+                               {false, "1:30p", "0.04"},
+                               {false, "6:00a", "0.90"},
+                               {true, "11:00p", "0.20"},
+                               {true, "1:30p", "0.99"}});
+    const std::vector<DatedRecord> lastDayOnly(metric.begin() + 24, metric.end());
+    auto dashed = metric;
+    dashed[dashed.size() - 2].rain = "---";
+    const struct {
+        const char* name;
+        std::vector<DatedRecord> records;
+        const char* rainUnits;
+        const char* rains;
+    } cases[] = {
+        {"millimetres, day first", metric, "mm", "r010p120P100"},
+        {"inches, month first, 12-hour times", us, "in", "r010p120P100"},
+        {"three records missing in the day",
+         withoutTimes(metric, "2/11/26", {"3:00", "3:30", "4:00"}), "mm", "r010p...P100"},
+        {"a gap at the start of the hour", withoutTimes(metric, "2/11/26", {"13:00", "13:30"}),
+         "mm", "r...p...P095"},
+        {"a file shorter than a day", lastDayOnly, "mm", "r010p...P100"},
+        {"a missing rain in the last hour", dashed, "mm", "r...p...P..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        units("Knots", c.rainUnits, "Celsius", "mb");
+        pollFile(halfHourlyExport(c.records));
+        EXPECT_TRUE(messages.shown.empty()) << testing::PrintToString(messages.shown);
+        EXPECT_THAT(weatherLineOrNone(), testing::HasSubstr(c.rains));
+    }
+}
+
+// The speed and gust go out in whole mph from every unit the file may be in. The decoder reads
+// the speed as knots, so its digits are checked against the test's own figure; the gust as
+// decoded.
+TEST_F(DownloadExport, WindGoesOutInMphFromEveryUnit) {
+    const struct {
+        const char* unit;
+        const char* speed;
+        const char* gust;
+        double speedMph;
+        double gustMph;
+    } cases[] = {
+        {"Knots", "10.0", "20.0", 11.508, 23.016}, // a knot is 1.150779 mph
+        {"m/s", "5.0", "10.0", 11.185, 22.369},    // a metre per second is 2.236936 mph
+        {"km/hr", "18.0", "40.0", 11.185, 24.855}, // a km/h is 0.621371 mph
+        {"mph", "10.0", "23.0", 10, 23},           {"mph", "0.4", "0.5", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + c.speed);
+        units(c.unit, "mm", "Celsius", "mb");
+        DatedRecord record{"2/11/26", "14:00"};
+        record.speed = c.speed;
+        record.gust = c.gust;
+        pollFile(halfHourlyExport({record}));
+        const std::string line = weatherLineOrNone();
+        ASSERT_FALSE(line.empty());
+        EXPECT_NEAR(std::stod(line.substr(4, 3)), c.speedMph, 0.5) << line;
+        EXPECT_EQ(state.reading.WSt, line.substr(4, 3)); // the main window shows the beacon's
+        const auto w = test::decodeAprs(line);
+        ASSERT_TRUE(w.gustMph) << w.raw;
+        EXPECT_NEAR(*w.gustMph, c.gustMph, 0.5) << w.raw;
+    }
 }
 
 TEST_F(DownloadExport, AFileOfOnlyTheHeaderHasNoRecords) {
@@ -694,7 +873,7 @@ TEST_F(DownloadExport, AStaleFileWritesNoBeaconAndSaysSoOnce) {
         std::filesystem::remove(dir / "wxaprs.txt");
         setModified(file, clock.time, seconds);
         poll();
-        EXPECT_EQ(weatherLine(), "180/003g007t055r...p...P008h81b10133/Ventrex-2.71");
+        EXPECT_EQ(weatherLine(), "180/003g008t055r...p...P008h81b10133/Ventrex-2.71");
     }
     EXPECT_EQ(messages.shown.size(), 2u);
 }

@@ -36,12 +36,13 @@ struct ReadBackRow {
 };
 
 // In a comma locale the speeds and the temperature keep their decimal, so reading a beacon back
-// and saving it again gives the same beacon.
+// and saving it again gives the same beacon. The beacon's 10 and 15 mph are 4.47 and 6.71 m/s,
+// 8.69 and 13.03 knots.
 const ReadBackRow kReadBack[] = {
-    {"1", '.', "5.1", "7.7", "22.2", "1013.2"},
-    {"1", ',', "5,1", "7,7", "22,2", "1013,2"},
-    {"0", '.', "10", "15", "72", "29.9"},
-    {"0", ',', "10", "15", "72", "29,9"},
+    {"1", '.', "4.5", "6.7", "22.2", "1013.2"},
+    {"1", ',', "4,5", "6,7", "22,2", "1013,2"},
+    {"0", '.', "8.7", "13", "72", "29.9"},
+    {"0", ',', "8,7", "13", "72", "29,9"},
 };
 
 TEST_F(ReadBeaconTest, ConvertsIntoTheDisplayUnitsWithAndWithoutTrailer) {
@@ -109,7 +110,7 @@ TEST_F(ReadBeaconTest, FiveLinesAndPlainLineFeedsReadAlike) {
     beacon(std::string(kDateLine) + "\n" + kLine + "\nthree\nfour\nfive\n");
     EXPECT_TRUE(read());
     EXPECT_EQ(label5, "15:13");
-    EXPECT_EQ(boxes.WSt, "5.1");
+    EXPECT_EQ(boxes.WSt, "4.5");
 }
 
 TEST_F(ReadBeaconTest, AFailureKeepsWhatWasFilledBeforeIt) {
@@ -125,7 +126,7 @@ TEST_F(ReadBeaconTest, AFailureKeepsWhatWasFilledBeforeIt) {
     units("0", '.');
     beacon(std::string(kDateLine) + "\r\n270/010g015t072r000p000Pabch85b10132\r\n");
     EXPECT_FALSE(read());
-    EXPECT_EQ(boxes, (ManualBoxes{"72", "29.9", "10", "15", "270", "85", ""}));
+    EXPECT_EQ(boxes, (ManualBoxes{"72", "29.9", "8.7", "13", "270", "85", ""}));
 
     // A date line alone has no fields to read.
     boxes = {};

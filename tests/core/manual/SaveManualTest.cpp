@@ -56,8 +56,9 @@ TEST_F(SaveManualTest, MetricBoxesBecomeTheBeaconWithoutTrailer) {
     const ManualSave result = save();
     EXPECT_TRUE(result.saved);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(savedLine(), "270/010g015t068r...p...P012h85b10132");
-    EXPECT_EQ(state.beaconText, "Oct 21 2001 15:13\r\n270/010g015t068r...p...P012h85b10132");
+    // 5.1 and 7.7 m/s are 11.4 and 17.2 mph; 2.5 mm are 9.8 hundredths of an inch.
+    EXPECT_EQ(savedLine(), "270/011g017t068r...p...P010h85b10132");
+    EXPECT_EQ(state.beaconText, "Oct 21 2001 15:13\r\n270/011g017t068r...p...P010h85b10132");
     EXPECT_EQ(boxes.RAv, "003");
     EXPECT_EQ(boxes.BRt, "1013.2");
     EXPECT_EQ(label5, "15:13");
@@ -65,12 +66,16 @@ TEST_F(SaveManualTest, MetricBoxesBecomeTheBeaconWithoutTrailer) {
     const auto w = test::decodeAprs(savedLine());
     EXPECT_EQ(w.direction, 270);
     ASSERT_TRUE(w.windMph && w.gustMph && w.temperatureF && w.humidity && w.barometerInHg);
-    EXPECT_NEAR(*w.windMph, 10 * test::kMphPerKnot, 0.5);
-    EXPECT_EQ(*w.gustMph, 15); // the decoder shows the gust field as it stands
+    // The decoder alone reads the speed as knots: its digits are checked as written.
+    EXPECT_NEAR(std::stod(savedLine().substr(4, 3)), 5.1 * 2.236936, 0.5);
+    EXPECT_EQ(*w.gustMph, 17);
     EXPECT_EQ(*w.temperatureF, 68);
     EXPECT_EQ(*w.humidity, 85);
     EXPECT_NEAR(*w.barometerInHg, test::tenthsMbToInHg(10132), 0.01);
-    EXPECT_NEAR(w.rainSinceMidnightIn.value_or(-1), 0.12, 1e-9);
+    EXPECT_NEAR(w.rainSinceMidnightIn.value_or(-1), 0.10, 1e-9);
+    // Typed values have no rain of the last hour or day.
+    EXPECT_FALSE(w.rainLastHourIn);
+    EXPECT_FALSE(w.rainLast24HoursIn);
 }
 
 std::optional<double> fieldNumber(const std::string& line, std::size_t first, std::size_t width) {
@@ -85,10 +90,11 @@ void expectDecodedAsWritten(const std::string& line) {
     const auto w = test::decodeAprs(line);
     SCOPED_TRACE(w.raw);
     EXPECT_EQ(w.direction, fieldNumber(line, 1, 3));
-    const auto knots = fieldNumber(line, 5, 3);
-    EXPECT_EQ(w.windMph.has_value(), knots.has_value());
-    if (knots && w.windMph) {
-        EXPECT_NEAR(*w.windMph, *knots * test::kMphPerKnot, 0.06);
+    // This decoder alone reads the speed field as knots.
+    const auto speed = fieldNumber(line, 5, 3);
+    EXPECT_EQ(w.windMph.has_value(), speed.has_value());
+    if (speed && w.windMph) {
+        EXPECT_NEAR(*w.windMph, *speed * test::kMphPerKnot, 0.06);
     }
     EXPECT_EQ(w.gustMph, fieldNumber(line, 9, 3));
     EXPECT_EQ(w.temperatureF, fieldNumber(line, 13, 3));
@@ -122,50 +128,50 @@ const FieldCase kFields[] = {
      "1",
      ',',
      {"20", "1013", "5,1", "7,7", "270", "85", "0"},
-     "270/010g015t068r...p...P000h85b10130",
+     "270/011g017t068r...p...P000h85b10130",
      {"20", "1013,0", "5,1", "7,7", "270", "85", "000"}},
     {"inches of mercury",
      "0",
      '.',
      {"72", "29.92", "10", "15", "270", "85", "0"},
-     "270/010g015t072r...p...P000h85b10133",
+     "270/012g017t072r...p...P000h85b10133",
      {"72", "29.92", "10", "15", "270", "85", "000"}},
     {"inches of mercury, comma",
      "0",
      ',',
      {"72", "29,92", "10", "15", "270", "85", "0"},
-     "270/010g015t072r...p...P000h85b10133",
+     "270/012g017t072r...p...P000h85b10133",
      {"72", "29,92", "10", "15", "270", "85", "000"}},
     {"humidity 100",
      "0",
      '.',
      {"72", "29.92", "10", "15", "270", "100", "0"},
-     "270/010g015t072r...p...P000h00b10133",
+     "270/012g017t072r...p...P000h00b10133",
      {"72", "29.92", "10", "15", "270", "100", "000"}},
     {"humidity 5 and direction 45",
      "0",
      '.',
      {"72", "29.92", "10", "15", "45", "5", "0"},
-     "045/010g015t072r...p...P000h05b10133",
+     "045/012g017t072r...p...P000h05b10133",
      {"72", "29.92", "10", "15", "45", "5", "000"}},
     {"humidity halves go up",
      "0",
      '.',
      {"72", "29.92", "10", "15", "270", "85.5", "0"},
-     "270/010g015t072r...p...P000h86b10133",
+     "270/012g017t072r...p...P000h86b10133",
      {"72", "29.92", "10", "15", "270", "85.5", "000"}},
     {"rain box to whole millimetres",
      "1",
      '.',
      {"20", "1013.2", "0", "0", "0", "85", "62.5"},
-     "000/000g000t068r...p...P252h85b10132",
+     "000/000g000t068r...p...P246h85b10132",
      {"20", "1013.2", "0", "0", "0", "85", "063"}},
     {"rain beyond the field",
      "1",
      '.',
-     {"20", "1013.2", "0", "0", "0", "85", "250"},
+     {"20", "1013.2", "0", "0", "0", "85", "300"},
      "000/000g000t068r...p...P999h85b10132",
-     {"20", "1013.2", "0", "0", "0", "85", "250"}},
+     {"20", "1013.2", "0", "0", "0", "85", "300"}},
     {"frost in Fahrenheit",
      "0",
      '.',
@@ -190,6 +196,18 @@ const FieldCase kFields[] = {
      {"20", "1013.29", "0", "0", "0", "85", "0"},
      "000/000g000t068r...p...P000h85b10132",
      {"20", "1013.29", "0", "0", "0", "85", "000"}},
+    {"the fastest wind the field holds, in knots",
+     "0",
+     '.',
+     {"72", "29.92", "868", "868", "270", "85", "0"},
+     "270/999g999t072r...p...P000h85b10133",
+     {"72", "29.92", "868", "868", "270", "85", "000"}},
+    {"the fastest wind the field holds, in m/s",
+     "1",
+     '.',
+     {"20", "1013.2", "446", "446", "270", "85", "0"},
+     "270/998g998t068r...p...P000h85b10132",
+     {"20", "1013.2", "446", "446", "270", "85", "000"}},
     {"empty boxes are unknown",
      "1",
      '.',
@@ -219,7 +237,9 @@ TEST_F(SaveManualTest, DecoderReadsTheFixedWidthFields) {
     EXPECT_EQ(w.temperatureF, -5);
     EXPECT_EQ(w.humidity, 5);
     EXPECT_EQ(w.direction, 45);
-    EXPECT_NEAR(w.rainSinceMidnightIn.value_or(-1), 9.99, 1e-9);
+    EXPECT_NEAR(w.rainSinceMidnightIn.value_or(-1), 9.84, 1e-9); // 250 mm
+    EXPECT_EQ(savedLine().substr(4, 3), "012");                  // 10 knots are 11.5 mph
+    EXPECT_EQ(w.gustMph, 17);                                    // 15 knots are 17.3 mph
     EXPECT_NEAR(w.barometerInHg.value_or(-1), test::tenthsMbToInHg(10133), 0.01);
 }
 
@@ -280,9 +300,11 @@ TEST_F(SaveManualTest, RefusesValuesThatCannotBeAReadingAndWritesNothing) {
          "\"Daily Rain\" is not a number. Nothing was saved."},
         // Numbers too big for their field: written, they came out as other values.
         {"0", with(ManualBox::WSt, "99999999999999999999"), ManualBox::WSt,
-         "\"W.sp.\" cannot be above 999 knots. Nothing was saved."},
-        {"1", with(ManualBox::WGt, "515"), ManualBox::WGt,
-         "\"W.gust\" cannot be above 514 m/s. Nothing was saved."},
+         "\"W.sp.\" cannot be above 868 knots. Nothing was saved."},
+        {"0", with(ManualBox::WGt, "868.5"), ManualBox::WGt,
+         "\"W.gust\" cannot be above 868 knots. Nothing was saved."},
+        {"1", with(ManualBox::WGt, "447"), ManualBox::WGt,
+         "\"W.gust\" cannot be above 446 m/s. Nothing was saved."},
         {"0", with(ManualBox::OTt, "99999999999999999999"), ManualBox::OTt,
          "\"O.temp\" must be from -99 to 999 degrees Fahrenheit. Nothing was saved."},
         {"1", with(ManualBox::OTt, "-73"), ManualBox::OTt,

@@ -82,6 +82,19 @@ write("extra-sensors-crlf.txt", extra, [
         {("Temp", "2nd"): "-3.3", ("Temp", "3rd"): "---", ("Hum", "2nd"): "61"}),
 ], "\r\n")
 
+# A metric station that logs every half hour, over a day and a half hour, d/mm/yy dates: rain in
+# the last hour (0.4 + 0.4 mm), since the 6:00 reset (10.0 mm more) and earlier in the last 24
+# hours (5.0 mm at 22:00 the day before); the 3.0 mm at 13:30 the day before fell before them.
+rains = {("20/10/26", "13:30"): "3.0", ("20/10/26", "22:00"): "5.0",
+         ("21/10/26", "6:00"): "10.0", ("21/10/26", "13:30"): "0.4", ("21/10/26", "14:00"): "0.4"}
+day_rows = []
+for m in range(13 * 60 + 30, 38 * 60 + 1, 30):
+    date = "20/10/26" if m < 24 * 60 else "21/10/26"
+    time = "%d:%02d" % (m % (24 * 60) // 60, m % 60)
+    day_rows.append(row(date, time, "11.5", "84", "2.0", "SW", "4.5", "1012.4",
+                        rains.get((date, time), "0.0")))
+write("rain-day-dmy-crlf.txt", BASE + BAR_RAIN + DEGREE_DAYS + INSIDE + TAIL, day_rows, "\r\n")
+
 # Only the header and its row of dashes: the station software has written no record yet.
 write("header-only.txt", us, [], "\r\n")
 

@@ -103,12 +103,12 @@ void putOnConsole(sim::VantageConsole& console, const ConsoleWeather& w) {
                                                           : 0x00);
 }
 
-// The weather line's values in its own units: whole knots and degrees, hundredths of an inch,
+// The weather line's values in its own units: whole mph and degrees, hundredths of an inch,
 // tenths of a millibar.
 struct BeaconWeather {
     double direction;
-    double speedKnots;
-    double gustKnots;
+    double speedMph;
+    double gustMph;
     double temperatureF;
     double rainHundredths;
     double humidity;
@@ -122,8 +122,8 @@ BeaconWeather expectedBeacon(const ConsoleWeather& w, char decSep) {
     const double inchesHg = (w.barometerThousandths - w.barometerCal) / 1000.0;
     return {
         .direction = static_cast<double>(w.directionDegrees),
-        .speedKnots = std::nearbyint(units::knotsOfMph(w.windMph)),
-        .gustKnots = std::nearbyint(units::knotsOfMph(w.highWindMph)),
+        .speedMph = static_cast<double>(w.windMph),
+        .gustMph = static_cast<double>(w.highWindMph),
         .temperatureF = decSep == ',' ? std::trunc(fahrenheit) : std::nearbyint(fahrenheit),
         .rainHundredths = std::nearbyint(w.dailyRainClicks * 100.0 / w.rainClicksPerInch),
         .humidity = static_cast<double>(std::clamp(w.outsideHumidity + w.humidityCal, 1, 100)),
@@ -140,9 +140,9 @@ void expectDecodesTo(const std::string& weatherLine, const BeaconWeather& want) 
                 got.rainSinceMidnightIn && got.humidity && got.barometerInHg)
         << "a field is missing";
     EXPECT_EQ(*got.direction, want.direction);
-    // The decoder turns the speed's knots into mph with one decimal; the gust it shows as sent.
-    EXPECT_NEAR(*got.windMph, want.speedKnots * test::kMphPerKnot, 0.051);
-    EXPECT_EQ(*got.gustMph, want.gustKnots);
+    // The decoder alone reads the speed as knots: its digits are checked as written.
+    EXPECT_EQ(std::stod(weatherLine.substr(4, 3)), want.speedMph);
+    EXPECT_EQ(*got.gustMph, want.gustMph);
     EXPECT_EQ(*got.temperatureF, want.temperatureF);
     EXPECT_NEAR(*got.rainSinceMidnightIn, want.rainHundredths / 100, 1e-9);
     EXPECT_EQ(*got.humidity, want.humidity);
@@ -271,7 +271,7 @@ TEST_F(DavisBranch, ResetBothClearsTheConsoleAndPollsIt) {
     branch.poll.ReadStation();
     ASSERT_TRUE(branch.beaconWritten());
     const BeaconWeather before = expectedBeacon(weather, '.');
-    ASSERT_GT(before.gustKnots, 0);
+    ASSERT_GT(before.gustMph, 0);
     ASSERT_GT(before.rainHundredths, 0);
     expectDecodesTo(branch.weatherLine(), before);
 
@@ -285,7 +285,7 @@ TEST_F(DavisBranch, ResetBothClearsTheConsoleAndPollsIt) {
     EXPECT_EQ(branch.schedule.timerStarts, 1);
     // The poll that follows the clears: the rest of the weather as it was.
     BeaconWeather after = before;
-    after.gustKnots = 0;
+    after.gustMph = 0;
     after.rainHundredths = 0;
     expectDecodesTo(branch.weatherLine(), after);
 }
@@ -377,7 +377,7 @@ TEST_F(DavisBranch, ResetBothClearsAVantageConsoleAndPollsIt) {
         branch.poll.ReadStation();
         ASSERT_TRUE(branch.beaconWritten());
         const BeaconWeather before = expectedBeacon(weather, '.');
-        ASSERT_GT(before.gustKnots, 0);
+        ASSERT_GT(before.gustMph, 0);
         ASSERT_GT(before.rainHundredths, 0);
         expectDecodesTo(branch.weatherLine(), before);
 
@@ -389,7 +389,7 @@ TEST_F(DavisBranch, ResetBothClearsAVantageConsoleAndPollsIt) {
         EXPECT_EQ(branch.console.vantage().counts().clearDayRain, 1);
         EXPECT_TRUE(branch.messages.shown.empty());
         BeaconWeather after = before;
-        after.gustKnots = 0;
+        after.gustMph = 0;
         after.rainHundredths = 0;
         expectDecodesTo(branch.weatherLine(), after);
     }

@@ -87,18 +87,18 @@ struct Rig {
 using units::kKmhPerMph;
 
 // What the decoder reads from the beacon against what the station measured, within the
-// rounding of each beacon field (whole knots, degrees and degrees F, cut rather than rounded
-// in a comma locale; a tenth of an inch of mercury on this station's pressure path).
+// rounding of each beacon field (whole mph, degrees and degrees F, cut rather than rounded
+// in a comma locale; a tenth of an inch of mercury on this station's pressure path). The
+// decoder reads the speed as knots, so its digits are checked against the station's mph.
 void expectBeaconCarries(const std::string& line, const UltimeterValues& v, char decSep = '.') {
     SCOPED_TRACE(line);
     const test::AprsWeather w = decodeAprs(line);
-    const double knotInMph = test::kMphPerKnot; // a true knot, as the decoder reads the speed
     if (v.windTenthsKmh) {
         ASSERT_TRUE(w.windMph);
-        EXPECT_NEAR(*w.windMph, *v.windTenthsKmh / 10.0 / kKmhPerMph, 0.5 * knotInMph + 0.05);
-        // The gust is the highest speed so far; the decoder reads that field unconverted.
+        EXPECT_NEAR(std::stod(line.substr(4, 3)), *v.windTenthsKmh / 10.0 / kKmhPerMph, 0.5);
+        // The gust is the highest speed so far, in mph.
         ASSERT_TRUE(w.gustMph);
-        EXPECT_NEAR(*w.gustMph, units::knotsOfKmh(*v.windTenthsKmh / 10.0), 0.51);
+        EXPECT_NEAR(*w.gustMph, *v.windTenthsKmh / 10.0 / kKmhPerMph, 0.5);
     } else {
         EXPECT_FALSE(w.windMph);
     }
@@ -150,13 +150,13 @@ TEST(UltimeterOverSerial, GoodRecordAtTheStationsPace) {
     ASSERT_TRUE(rig.beaconWritten());
     // The station's worked record: 8.1 km/h, 267 degrees, 74.7 F, 1009.6 mbar (29.8 inches of
     // mercury on this path), 57 %, no rain.
-    EXPECT_EQ(rig.weatherLine(), "267/004g004t075r...p...P000h57b10092/Ventrex-2.71");
+    EXPECT_EQ(rig.weatherLine(), "267/005g005t075r...p...P000h57b10092/Ventrex-2.71");
     expectBeaconCarries(rig.weatherLine(), station.values());
 }
 
 TEST(UltimeterOverSerial, GoodRecords) {
     UltimeterValues windyColdWet;
-    windyColdWet.windTenthsKmh = 463; // 46.3 km/h, 25 knots
+    windyColdWet.windTenthsKmh = 463; // 46.3 km/h, 29 mph
     windyColdWet.directionByte = 64;  // east
     windyColdWet.temperatureTenthsF = -123;
     windyColdWet.pressureTenthsMbar = 9855;
@@ -336,8 +336,8 @@ TEST(UltimeterOverSerial, FailedReadThenGoodOnesFollowTheStation) {
     EXPECT_EQ(rig.messages.shown.size(), 1u);
     const test::AprsWeather w = decodeAprs(rig.weatherLine());
     ASSERT_TRUE(w.gustMph && w.windMph && w.temperatureF && w.rainSinceMidnightIn);
-    EXPECT_NEAR(*w.gustMph, units::knotsOfKmh(30.0), 0.51);
-    EXPECT_NEAR(*w.windMph, 10.0 / kKmhPerMph, 0.6);
+    EXPECT_NEAR(*w.gustMph, 30.0 / kKmhPerMph, 0.5);
+    EXPECT_NEAR(std::stod(rig.weatherLine().substr(4, 3)), 10.0 / kKmhPerMph, 0.5);
     EXPECT_NEAR(*w.temperatureF, 85.5, 0.5);
     EXPECT_DOUBLE_EQ(*w.rainSinceMidnightIn, 0.07);
 }

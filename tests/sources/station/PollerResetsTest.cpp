@@ -118,11 +118,11 @@ TEST(StationResets, UltimeterResetStartsANewHighestSpeed) {
         EXPECT_CALL(rig.serial, close());
         rig.poll.ReadStation();
     };
-    pollWithSpeed("012C"); // 30.0 km/h
-    EXPECT_EQ(rig.state.reading.WGt, "016");
+    pollWithSpeed("012C"); // 30.0 km/h, 18.6 mph
+    EXPECT_EQ(rig.state.reading.WGt, "019");
     rig.poll.ResetGust();
-    pollWithSpeed("0064"); // 10.0 km/h
-    EXPECT_EQ(rig.state.reading.WGt, "005");
+    pollWithSpeed("0064"); // 10.0 km/h, 6.2 mph
+    EXPECT_EQ(rig.state.reading.WGt, "006");
 }
 
 TEST(StationResets, MissingLibraryShowsTheNoticeAndLeavesTheTimer) {

@@ -53,12 +53,20 @@ TEST(StationPollNormalisation, BothFinishes) {
          &MainReading::RAv, "030", "030"},
         {"a day's rain of 1000 or more", [](Console& c) { c.rain = 120; }, &MainReading::RAv, "999",
          "999"},
-        {"speed 12.5", [](Console& c) { c.speed = 12.5f; }, &MainReading::WSt, "012", "012"},
-        {"speed 12.5 in km/h", [](Console& c) { c.speed = 12.5f; }, &MainReading::WStk, "23", "22"},
-        {"speed 13.5", [](Console& c) { c.speed = 13.5f; }, &MainReading::WSt, "014", "013"},
-        {"gust 31.5", [](Console& c) { c.hiSpeed = 31.5f; }, &MainReading::WGt, "032", "031"},
-        {"gust 31.5 in km/h", [](Console& c) { c.hiSpeed = 31.5f; }, &MainReading::WGtk, "58",
-         "57"},
+        // The library's knots go out as the console's mph.
+        {"speed 12.5 mph", [](Console& c) { c.speed = test::libraryKnots(12.5); },
+         &MainReading::WSt, "012", "012"},
+        {"speed 12.5 mph in km/h", [](Console& c) { c.speed = test::libraryKnots(12.5); },
+         &MainReading::WStk, "20", "19"},
+        {"speed 13.5 mph", [](Console& c) { c.speed = test::libraryKnots(13.5); },
+         &MainReading::WSt, "014", "013"},
+        {"gust 31.5 mph", [](Console& c) { c.hiSpeed = test::libraryKnots(31.5); },
+         &MainReading::WGt, "032", "031"},
+        {"gust 31.5 mph in km/h", [](Console& c) { c.hiSpeed = test::libraryKnots(31.5); },
+         &MainReading::WGtk, "51", "50"},
+        // 13.8 mph: the "," finish cuts the fraction as it does for every speed.
+        {"12 knots of the library are 13.8 mph", [](Console& c) { c.speed = 12; },
+         &MainReading::WSt, "014", "013"},
         {"direction 5", [](Console& c) { c.direction = 5; }, &MainReading::WDt, "005", "005"},
         {"direction out of the circle", [](Console& c) { c.direction = -5; }, &MainReading::WDt,
          "...", "..."},
@@ -151,8 +159,8 @@ TEST(StationPoll, ReadsTheLibraryInOrderAndWritesTheBeacon) {
     Console console;
     console.temperature = 72.5f;
     console.barometer = 29.92f;
-    console.speed = 12.5f;
-    console.hiSpeed = 20;
+    console.speed = test::libraryKnots(12); // the console's 12 and 20 mph
+    console.hiSpeed = test::libraryKnots(20);
     console.direction = 225;
     console.rain = 0.12f;
     console.humidity = 87;
@@ -183,7 +191,7 @@ TEST(StationPoll, ReadsTheLibraryInOrderAndWritesTheBeacon) {
     EXPECT_FALSE(rig.view.progressVisible);
     EXPECT_EQ(rig.view.lastUpdate, "15:13");
     EXPECT_EQ(rig.view.readingShown, 1);
-    EXPECT_EQ(rig.state.reading.WGtk, "37");
+    EXPECT_EQ(rig.state.reading.WGtk, "32"); // 20 mph
     EXPECT_TRUE(rig.messages.shown.empty());
     EXPECT_EQ(rig.notice.shown, 0);
 }
@@ -233,7 +241,7 @@ TEST(StationPoll, RainCalibrationZeroStopsQuietlyBeforeTheBeacon) {
         console.rainCal = 0;
         console.rain = 0.5f;
         console.humidity = 64;
-        console.speed = 7;
+        console.speed = test::libraryKnots(7);
         test::serve(rig.library, console);
         EXPECT_CALL(rig.library, CloseCommPort());
 

@@ -8,6 +8,7 @@
 
 #include "core/Beacon.h"
 #include "core/State.h"
+#include "core/Units.h"
 #include "core/ValueText.h"
 #include "platform/CLocaleFacts.h"
 #include "sources/Poller.h"
@@ -66,6 +67,11 @@ struct Console {
     std::int16_t rainCal = 100;
     std::int16_t humidity = 50;
 };
+
+// The library's knots for a speed the console measured in mph.
+inline float libraryKnots(double mph) {
+    return static_cast<float>(units::knotsOfMph(mph));
+}
 
 inline void serve(MockStationLibrary& lib, const Console& c) {
     using testing::Return;

@@ -68,8 +68,9 @@ TEST(UltimeterPoll, TheWorkedRecordInBothFinishes) {
 
         const bool comma = rig.state.decSep == ',';
         EXPECT_TRUE(rig.messages.shown.empty());
-        EXPECT_EQ(rig.weatherLine(), comma ? "267/004g004t074r...p...P000h57b10092/Ventrex-2.71"
-                                           : "267/004g004t075r...p...P000h57b10092/Ventrex-2.71");
+        // 8.1 km/h are 5.0 mph.
+        EXPECT_EQ(rig.weatherLine(), comma ? "267/005g005t074r...p...P000h57b10092/Ventrex-2.71"
+                                           : "267/005g005t075r...p...P000h57b10092/Ventrex-2.71");
         test::expectBeaconShowsBoxes(rig);
         EXPECT_EQ(rig.state.reading.WStk, "8"); // 8.1 km/h as the station sent it
         EXPECT_EQ(rig.state.reading.Ottc, "24");
@@ -92,7 +93,7 @@ TEST(UltimeterPoll, FieldsByTheStationsUnits) {
         const char* withPoint;
         const char* withComma;
     } cases[] = {
-        {"speed 100.0 km/h", &Record::speed, "03E8", &MainReading::WSt, "054", "054"},
+        {"speed 100.0 km/h", &Record::speed, "03E8", &MainReading::WSt, "062", "062"},
         {"speed in km/h", &Record::speed, "03E8", &MainReading::WStk, "100", "100"},
         {"calm", &Record::speed, "0000", &MainReading::WSt, "000", "000"},
         {"north", &Record::direction, "0000", &MainReading::WDt, "000", "000"},
@@ -267,11 +268,11 @@ TEST(UltimeterPoll, GustIsTheHighestSpeedSinceTheLastReset) {
         const char* WSt;
         const char* WGt;
     } polls[] = {
-        {"0064", false, "005", "005"}, // 10.0 km/h
-        {"012C", false, "016", "016"}, // 30.0 km/h
-        {"00C8", false, "011", "016"}, // 20.0 km/h
-        {"----", false, "...", "016"},
-        {"0032", true, "003", "003"}, // 5.0 km/h, a new highest after the reset
+        {"0064", false, "006", "006"}, // 10.0 km/h, 6.2 mph
+        {"012C", false, "019", "019"}, // 30.0 km/h, 18.6 mph
+        {"00C8", false, "012", "019"}, // 20.0 km/h, 12.4 mph
+        {"----", false, "...", "019"},
+        {"0032", true, "003", "003"}, // 5.0 km/h, 3.1 mph, a new highest after the reset
     };
     for (const auto& p : polls) {
         SCOPED_TRACE(p.speed);

@@ -449,7 +449,7 @@ TEST_F(ManualWindowTest, OpensEmptyWithoutABeaconFile) {
 }
 
 TEST_F(ManualWindowTest, ReadsBackAPollersBeaconAndRefusesSixLines) {
-    const ManualBoxes expected{"22.2", "1013.2", "5.1", "7.7", "270", "85", "003"};
+    const ManualBoxes expected{"22.2", "1013.2", "4.5", "6.7", "270", "85", "003"};
     for (const char* trailer : {"", "/Ventrex-2.71"}) {
         SCOPED_TRACE(trailer);
         beacon(std::string("Oct 21 2001 15:13\r\n270/010g015t072r000p000P010h85b10132") + trailer +
@@ -475,10 +475,10 @@ TEST_F(ManualWindowTest, SaveWritesTheBoxesAsABeaconWithoutTrailer) {
         child<QLineEdit>(&window, name)->setText(value);
     child<QAction>(&window, "mnuUp")->trigger();
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(beaconFile(), "Oct 21 2001 15:13\r\n270/010g015t068r...p...P012h85b10132\r\n");
+    EXPECT_EQ(beaconFile(), "Oct 21 2001 15:13\r\n270/011g017t068r...p...P010h85b10132\r\n");
     EXPECT_EQ(text(&window, "RAv"), "003");
     EXPECT_EQ(text(&window, "Label5"), "15:13");
-    const auto w = test::decodeAprs("270/010g015t068r...p...P012h85b10132");
+    const auto w = test::decodeAprs("270/011g017t068r...p...P010h85b10132");
     EXPECT_EQ(w.temperatureF, 68);
     EXPECT_EQ(w.humidity, 85);
 
@@ -487,7 +487,7 @@ TEST_F(ManualWindowTest, SaveWritesTheBoxesAsABeaconWithoutTrailer) {
     EXPECT_EQ(messages.shown,
               std::vector<std::string>{"\"W.dir.\" must be a direction from 0 to 360 degrees. "
                                        "Nothing was saved."});
-    EXPECT_EQ(beaconFile(), "Oct 21 2001 15:13\r\n270/010g015t068r...p...P012h85b10132\r\n");
+    EXPECT_EQ(beaconFile(), "Oct 21 2001 15:13\r\n270/011g017t068r...p...P010h85b10132\r\n");
 }
 
 TEST_F(ManualWindowTest, AutoUpdateSavesEveryIntervalWhileChecked) {
@@ -502,8 +502,8 @@ TEST_F(ManualWindowTest, AutoUpdateSavesEveryIntervalWhileChecked) {
     EXPECT_FALSE(std::filesystem::exists(dir / "wxaprs.txt"));
     window.Timer1Timer();
     const std::string saved = beaconFile();
-    EXPECT_EQ(saved, "Oct 21 2001 15:13\r\n090/006g...t...r...p...P...h..b.....\r\n");
-    EXPECT_EQ(test::decodeAprs("090/006g...t...r...p...P...h..b.....").direction, 90);
+    EXPECT_EQ(saved, "Oct 21 2001 15:13\r\n090/007g...t...r...p...P...h..b.....\r\n");
+    EXPECT_EQ(test::decodeAprs("090/007g...t...r...p...P...h..b.....").direction, 90);
 
     child<QCheckBox>(&window, "chkUp")->click();
     window.Timer1Timer();
@@ -538,7 +538,7 @@ TEST_F(ManualWindowTest, HugeNumbersAndAnEmptyFormAreRefusedWithTheBoxNamed) {
     window.show();
     child<QLineEdit>(&window, "WSt")->setText("99999999999999999999");
     child<QAction>(&window, "mnuUp")->trigger();
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"\"W.sp.\" cannot be above 514 m/s. "
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"\"W.sp.\" cannot be above 446 m/s. "
                                                        "Nothing was saved."});
     EXPECT_EQ(window.focusWidget(), child<QLineEdit>(&window, "WSt"));
 
