@@ -1,9 +1,11 @@
-// Full polls through the station library (open, the nine reads in the poll's order, close)
-// against the console simulator: a Weather Monitor II at 2400 baud and a Vantage Pro2 at 19200
-// and at 2400. Each time is reported beside the time its bytes need on the line (ten bits a
-// byte), as their ratio: the line, not the library, should set the pace. A last benchmark puts
-// the search for the console (which a Monitor II poll now begins with) against the rest of a
-// Monitor II poll.
+// Full polls through the station library (open, the eleven reads in the poll's order, close)
+// against the console simulator: a Weather Monitor II at 2400 baud, a Vantage Pro2 (with its
+// LOOP2 packet) at 19200 and at 2400, and an original Vantage Pro (which leaves the question for
+// its firmware version unanswered) at 19200. Each time is reported beside the time its bytes
+// need on the line (ten bits a byte), as their ratio: the line, not the library, should set the
+// pace; the original Pro's ratio shows what the unanswered question costs. A last benchmark
+// puts the search for the console (which a Monitor II poll now begins with) against the rest of
+// a Monitor II poll.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,7 +28,7 @@ using Seconds = std::chrono::duration<double>;
 // A settings folder of its own with the simulator linked as Com1, removed afterwards.
 class Rig {
 public:
-    Rig(std::int32_t baud, ConsoleKind model)
+    Rig(std::int32_t baud, ConsoleKind model, bool originalPro = false)
         : m_folder((std::filesystem::temp_directory_path() / "ventrex-bench-XXXXXX").string()) {
         if (::mkdtemp(m_folder.data()) == nullptr)
             throw std::runtime_error("mkdtemp failed");
@@ -34,6 +36,8 @@ public:
         sim.emplace(baud, model);
         sim->console().addRain(37);
         sim->vantage().addRain(37);
+        if (originalPro)
+            sim->vantage().setFirmware("");
         sim->linkAs(ventrex::portLinkPath(1));
         sim->start();
     }
@@ -59,13 +63,15 @@ bool poll(std::int32_t baud) {
     benchmark::DoNotOptimize(GetDailyRain());
     benchmark::DoNotOptimize(GetRainCal());
     benchmark::DoNotOptimize(GetOutsideHumidity());
+    benchmark::DoNotOptimize(GetRainLastHour());
+    benchmark::DoNotOptimize(GetRainLast24Hours());
     CloseCommPort();
     return temperature > -100;
 }
 
-void fullPoll(benchmark::State& state, ConsoleKind model) {
+void fullPoll(benchmark::State& state, ConsoleKind model, bool originalPro = false) {
     const auto baud = static_cast<std::int32_t>(state.range(0));
-    Rig rig(baud, model);
+    Rig rig(baud, model, originalPro);
     auto& sim = *rig.sim;
     double seconds = 0, lineSeconds = 0;
     std::uint64_t bytesIn = 0, bytesOut = 0;
@@ -99,6 +105,10 @@ void davisPoll(benchmark::State& state) {
 
 void vantagePoll(benchmark::State& state) {
     fullPoll(state, ConsoleKind::VantagePro);
+}
+
+void originalVantageProPoll(benchmark::State& state) {
+    fullPoll(state, ConsoleKind::VantagePro, true);
 }
 
 // The search for the console on a Monitor II (one station type request) against the rest of a
@@ -152,6 +162,11 @@ BENCHMARK(davisPoll)->Arg(2400)->UseManualTime()->Unit(benchmark::kMillisecond)-
 BENCHMARK(vantagePoll)
     ->Arg(19200)
     ->Arg(2400)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(originalVantageProPoll)
+    ->Arg(19200)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

@@ -56,6 +56,12 @@ std::unique_ptr<DlStationLibrary> DlStationLibrary::load(const std::filesystem::
                           resolve(handle, "ClearDailyRain", l.m_clearDailyRain, why);
     if (!complete)
         return nullptr; // the destructor unloads it
+    // Optional: the rain of the last hour and day, used only as a pair.
+    if (!resolve(handle, "GetRainLastHour", l.m_getRainLastHour, nullptr) ||
+        !resolve(handle, "GetRainLast24Hours", l.m_getRainLast24Hours, nullptr)) {
+        l.m_getRainLastHour = nullptr;
+        l.m_getRainLast24Hours = nullptr;
+    }
     return library;
 }
 
@@ -101,6 +107,12 @@ void DlStationLibrary::ClearHiWindSpeed() {
 }
 void DlStationLibrary::ClearDailyRain() {
     m_clearDailyRain();
+}
+float DlStationLibrary::GetRainLastHour() {
+    return m_getRainLastHour != nullptr ? m_getRainLastHour() : kUnknownRainWindow;
+}
+float DlStationLibrary::GetRainLast24Hours() {
+    return m_getRainLast24Hours != nullptr ? m_getRainLast24Hours() : kUnknownRainWindow;
 }
 
 } // namespace ventrex

@@ -9,17 +9,20 @@
 
 namespace ventrex {
 
-// The Monitor II station library loaded with dlopen. The library exports the twelve operations
-// as C functions under their own names, with these types:
+// The station library loaded with dlopen. The library exports its operations as C functions
+// under their own names, with these types:
 //   void OpenCommPort(int16_t port, int32_t baud);   float GetOutsideTemp(void);
 //   float GetBarometer(void);   float GetWindSpeed(void);   float GetHiWindSpeed(void);
 //   int16_t GetWindDirection(void);   float GetDailyRain(void);   int16_t GetRainCal(void);
 //   int16_t GetOutsideHumidity(void);   void CloseCommPort(void);
 //   void ClearHiWindSpeed(void);   void ClearDailyRain(void);
+//   float GetRainLastHour(void);   float GetRainLast24Hours(void);
+// The last two came later: a library from before them (an old copy left in a folder) still
+// reads the station, and its rain of the last hour and day are unknown.
 class DlStationLibrary : public StationLibrary {
 public:
-    // The library in `file` with all twelve operations, or nullptr when the file is missing,
-    // does not load or lacks an operation; `why` then says which.
+    // The library in `file` with the twelve operations it cannot do without, or nullptr when
+    // the file is missing, does not load or lacks one of them; `why` then says which.
     static std::unique_ptr<DlStationLibrary> load(const std::filesystem::path& file,
                                                   std::string* why = nullptr);
     ~DlStationLibrary() override;
@@ -40,6 +43,10 @@ public:
     void CloseCommPort() override;
     void ClearHiWindSpeed() override;
     void ClearDailyRain() override;
+    float GetRainLastHour() override;
+    float GetRainLast24Hours() override;
+    // Whether the library has the operations of the rain of the last hour and day.
+    bool hasRainWindows() const { return m_getRainLastHour != nullptr; }
 
 private:
     using VoidFn = void (*)();
@@ -63,6 +70,8 @@ private:
     VoidFn m_closeCommPort = nullptr;
     VoidFn m_clearHiWindSpeed = nullptr;
     VoidFn m_clearDailyRain = nullptr;
+    FloatFn m_getRainLastHour = nullptr; // both or neither
+    FloatFn m_getRainLast24Hours = nullptr;
 };
 
 } // namespace ventrex

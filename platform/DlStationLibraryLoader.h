@@ -11,9 +11,10 @@
 namespace ventrex {
 
 // Finds libweatherlink.so beside the program (the folder of /proc/self/exe) and then in the
-// installed library folder, and loads the first that loads with all twelve operations. A
-// failure is not remembered: once the user has put the library in place, the next poll finds
-// it. A library once loaded stays loaded for the loader's life.
+// installed library folder, and loads the first that loads with the twelve operations it cannot
+// do without (see DlStationLibrary). A failure is not remembered: once the user has put the
+// library in place, the next poll finds it. A library once loaded stays loaded for the loader's
+// life.
 class DlStationLibraryLoader : public StationLibraryLoader {
 public:
     static constexpr const char* kFileName = "libweatherlink.so";

@@ -116,6 +116,15 @@ bool Poller::readLibrary(RawReading& raw) {
 
     view.setProgress(90);
     raw.humidity = text(std::abs(static_cast<int>(library->GetOutsideHumidity())));
+    // The console's own rain of the last hour and day where it keeps them: the library's
+    // negative "not known" must never become "no rain".
+    auto rainWindow = [&text](float value) -> std::optional<std::string> {
+        if (!(value >= 0))
+            return std::nullopt;
+        return text(value);
+    };
+    raw.rainLastHour = rainWindow(library->GetRainLastHour());
+    raw.rainLast24Hours = rainWindow(library->GetRainLast24Hours());
 
     view.setProgress(95);
     library->CloseCommPort();

@@ -7,13 +7,18 @@
 
 namespace ventrex {
 
-// The twelve operations of the Monitor II station library, with its argument and result types.
+// The operations of the station library, with its argument and result types.
 // Units: degrees Fahrenheit, inches of mercury, knots, degrees, percent; the daily rain in the
 // measure that (rain x 10 / rain calibration x 100) turns into hundredths of an inch.
 // GetOutsideTemp reports failures as values below -100: -101 port error, -102 memory error,
 // -103 port already open, anything else below -100 another failure.
+// GetRainLastHour and GetRainLast24Hours are the console's own rain of the last hour and of the
+// last 24 hours in the daily rain's measure, kUnknownRainWindow (any value below 0) when it has
+// no such figure.
 class StationLibrary {
 public:
+    static constexpr float kUnknownRainWindow = -1.0f;
+
     virtual ~StationLibrary() = default;
     virtual void OpenCommPort(std::int16_t port, std::int32_t baud) = 0;
     virtual float GetOutsideTemp() = 0;
@@ -27,13 +32,16 @@ public:
     virtual void CloseCommPort() = 0;
     virtual void ClearHiWindSpeed() = 0;
     virtual void ClearDailyRain() = 0;
+    virtual float GetRainLastHour() = 0;
+    virtual float GetRainLast24Hours() = 0;
 };
 
 // Loads the station library on first use.
 class StationLibraryLoader {
 public:
     virtual ~StationLibraryLoader() = default;
-    // The library, or nullptr when its file is missing, does not load or lacks an operation.
+    // The library, or nullptr when its file is missing, does not load or lacks one of the twelve
+    // operations it cannot do without.
     virtual StationLibrary* library() = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/weatherlink/Console.h"
 
+#include <string_view>
+
+#include "platform/weatherlink/ControlBytes.h"
 #include "platform/weatherlink/MemoryFrame.h"
 
 namespace ventrex::weatherlink {
@@ -58,7 +61,8 @@ void Console::giveUp(Failure failure) {
 }
 
 bool Console::ask(std::span<const std::uint8_t> command, std::vector<std::uint8_t>& reply,
-                  const Accept& accept, std::optional<std::chrono::milliseconds> replyWait) {
+                  const Accept& accept, std::optional<std::chrono::milliseconds> replyWait,
+                  Need need) {
     if (m_failure != Failure::None)
         return false;
     bool answered = false;
@@ -74,13 +78,51 @@ bool Console::ask(std::span<const std::uint8_t> command, std::vector<std::uint8_
         }
         if (result != Attempt::Silent)
             answered = true;
+        // Asking again will not make the console know a command it has refused.
+        if (result == Attempt::Refused && need == Need::Optional)
+            break;
         if (result == Attempt::Silent || result == Attempt::CutShort) {
             if (++m_timeouts >= m_timing.timeoutsPerSession)
                 break;
         }
     }
+    if (answered && need == Need::Optional)
+        return false;
     giveUp(answered ? Failure::BadAnswer : Failure::NoAnswer);
     return false;
+}
+
+std::optional<std::string> Console::askLine(std::span<const std::uint8_t> command,
+                                            std::chrono::milliseconds wait) {
+    if (m_failure != Failure::None)
+        return std::nullopt;
+    static constexpr std::size_t kLongestAnswer = 40;
+    static constexpr std::string_view kOk = "OK\n\r";
+    m_link.flushInput();
+    const auto deadline =
+        Link::Clock::now() + wait + lineTime(command.size() + kLongestAnswer, m_link.baud());
+    if (!m_link.write(command, deadline))
+        return std::nullopt;
+    std::string answer;
+    while (answer.size() < kLongestAnswer) {
+        std::uint8_t byte = 0;
+        if (m_link.read(std::span(&byte, 1), deadline) == 0)
+            break;
+        // The "OK" may come with or without the line end before it.
+        if (answer.empty() && (byte == kLf || byte == kCr))
+            continue;
+        answer.push_back(static_cast<char>(byte));
+        if (answer.size() <= kOk.size()) {
+            if (answer != kOk.substr(0, answer.size()))
+                return std::nullopt;
+            continue;
+        }
+        if (answer.ends_with("\n\r"))
+            return answer.substr(kOk.size(), answer.size() - kOk.size() - 2);
+    }
+    if (m_link.hungUp())
+        giveUp(Failure::NoAnswer);
+    return std::nullopt;
 }
 
 bool Console::wakeUp(bool giveUpWhenSilent) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/weatherlink/Failure.h"
@@ -23,6 +24,9 @@ namespace ventrex::weatherlink {
 class Console {
 public:
     enum class Attempt { Answered, Silent, CutShort, Refused, Garbled };
+    // Whether the session can do without the answer: a console that refuses or garbles an
+    // optional one is not given up for it (a silent one still is: the line is dead).
+    enum class Need { Required, Optional };
     using Accept = std::function<bool(std::span<const std::uint8_t>)>;
 
     Console(Link& link, Timing timing) : m_link(link), m_timing(timing) {}
@@ -32,11 +36,19 @@ public:
     bool write(MemoryItem item, std::uint16_t value);
 
     // Sends the command until `accept` takes the `reply.size()` bytes after its ACK; false when
-    // the session gives up. The bytes after the ACK may take `replyWait` beyond their line time
-    // (by default the answer wait).
+    // the session gives up, or, for an optional answer, when the console refuses the command
+    // or its answers stay broken. The bytes after the ACK may take `replyWait` beyond their
+    // line time (by default the answer wait).
     bool ask(std::span<const std::uint8_t> command, std::vector<std::uint8_t>& reply,
              const Accept& accept,
-             std::optional<std::chrono::milliseconds> replyWait = std::nullopt);
+             std::optional<std::chrono::milliseconds> replyWait = std::nullopt,
+             Need need = Need::Required);
+    // A command that a Vantage console answers with LF CR "OK" LF CR and one line of text: that
+    // line, or nullopt when the answer is anything else or does not come within `wait`. One
+    // try, and the console is not given up for it: a console that does not know the command
+    // says nothing.
+    std::optional<std::string> askLine(std::span<const std::uint8_t> command,
+                                       std::chrono::milliseconds wait);
     // One try, waiting `wait` for the first byte, without retries or giving up: for finding
     // out which console is there.
     Attempt probe(std::span<const std::uint8_t> command, std::span<std::uint8_t> reply,

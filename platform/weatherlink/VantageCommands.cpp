@@ -17,7 +17,7 @@ std::vector<std::uint8_t> line(std::string_view command) {
 
 template <typename Decode>
 auto VantageCommands::fetch(std::string_view command, std::size_t replySize, Decode decode,
-                            std::optional<std::chrono::milliseconds> replyWait)
+                            std::optional<std::chrono::milliseconds> replyWait, Console::Need need)
     -> decltype(decode(std::span<const std::uint8_t>{})) {
     if (!m_console.wakeUp())
         return std::nullopt;
@@ -29,7 +29,7 @@ auto VantageCommands::fetch(std::string_view command, std::size_t replySize, Dec
             value = decode(bytes);
             return value.has_value();
         },
-        replyWait);
+        replyWait, need);
     if (!ok)
         return std::nullopt;
     return value;
@@ -44,6 +44,18 @@ bool VantageCommands::clear(std::string_view command) {
 
 std::optional<VantageLoop> VantageCommands::loop() {
     return fetch("LOOP 1", kVantageLoopSize, decodeVantageLoop, m_console.timing().packetWait);
+}
+
+std::optional<std::string> VantageCommands::firmwareVersion() {
+    if (!m_console.wakeUp())
+        return std::nullopt;
+    // Awake, a console that knows the command answers at once, as it does the wake-up.
+    return m_console.askLine(line("NVER"), m_console.timing().wakeWait);
+}
+
+std::optional<VantageLoop2> VantageCommands::loop2() {
+    return fetch("LPS 2 1", kVantageLoopSize, decodeVantageLoop2, m_console.timing().packetWait,
+                 Console::Need::Optional);
 }
 
 std::optional<std::uint8_t> VantageCommands::dailyHighWind() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/weatherlink/Console.h"
@@ -18,6 +19,12 @@ public:
 
     // "LOOP 1": one packet of current readings.
     std::optional<VantageLoop> loop();
+    // "NVER": the firmware version, on the consoles that know the command (a Vantage Pro2 with
+    // firmware 1.90 or later, a Vue); nullopt on the others, which stay silent.
+    std::optional<std::string> firmwareVersion();
+    // "LPS 2 1": one LOOP2 packet. nullopt when the console refuses it or its packets stay
+    // broken; the session goes on without it.
+    std::optional<VantageLoop2> loop2();
     // "HILOWS": today's high wind speed, mph.
     std::optional<std::uint8_t> dailyHighWind();
     // "EEBRD 2B 01": the setup byte, which holds the rain collector size.
@@ -31,7 +38,8 @@ public:
 private:
     template <typename Decode>
     auto fetch(std::string_view command, std::size_t replySize, Decode decode,
-               std::optional<std::chrono::milliseconds> replyWait = std::nullopt)
+               std::optional<std::chrono::milliseconds> replyWait = std::nullopt,
+               Console::Need need = Console::Need::Required)
         -> decltype(decode(std::span<const std::uint8_t>{}));
     bool clear(std::string_view command);
 

@@ -60,6 +60,33 @@ float VantageReadings::dailyRain() {
     return dailyRainMeasure(*packet->dayRainClicks);
 }
 
+const VantageLoop2* VantageReadings::loop2() {
+    if (m_console.failure() != Failure::None)
+        return nullptr;
+    if (!m_loop2Asked) {
+        m_loop2Asked = true;
+        const std::optional<std::string> firmware = m_commands.firmwareVersion();
+        if (firmware && firmwareHasLoop2(*firmware))
+            m_loop2 = m_commands.loop2();
+    }
+    return m_loop2 ? &*m_loop2 : nullptr;
+}
+
+float VantageReadings::rainWindow(std::optional<std::uint16_t> VantageLoop2::*clicks) {
+    const VantageLoop2* packet = loop2();
+    if (packet == nullptr || !(packet->*clicks))
+        return kUnknownRain;
+    return dailyRainMeasure(*(packet->*clicks));
+}
+
+float VantageReadings::rainLastHour() {
+    return rainWindow(&VantageLoop2::lastHourClicks);
+}
+
+float VantageReadings::rainLast24Hours() {
+    return rainWindow(&VantageLoop2::last24HoursClicks);
+}
+
 std::int16_t VantageReadings::rainCal() {
     if (m_console.failure() != Failure::None)
         return 0;

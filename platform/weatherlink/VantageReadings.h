@@ -13,6 +13,8 @@ namespace ventrex::weatherlink {
 // session hands out. The console has applied its calibrations already; nothing is added here.
 // The LOOP packet, the HILOWS record and the setup byte are each fetched once, when a reading
 // first needs them. After a failure every reading is 0 (the temperature reports the failure).
+// The rain of the last hour and day come from a LOOP2 packet, asked for only when the console
+// tells its firmware version and that version sends LOOP2; otherwise they are unknown.
 class VantageReadings : public Readings {
 public:
     explicit VantageReadings(Console& console) : m_console(console), m_commands(console) {}
@@ -23,6 +25,8 @@ public:
     float hiWindSpeed() override;
     std::int16_t windDirection() override;
     float dailyRain() override;
+    float rainLastHour() override;
+    float rainLast24Hours() override;
     std::int16_t rainCal() override;
     std::int16_t outsideHumidity() override;
     void clearHiWindSpeed() override;
@@ -30,10 +34,14 @@ public:
 
 private:
     const VantageLoop* loop();
+    const VantageLoop2* loop2();
+    float rainWindow(std::optional<std::uint16_t> VantageLoop2::*clicks);
 
     Console& m_console;
     VantageCommands m_commands;
     std::optional<VantageLoop> m_loop;
+    bool m_loop2Asked = false;
+    std::optional<VantageLoop2> m_loop2;
     std::optional<std::uint8_t> m_highWind;
     std::optional<std::uint16_t> m_clicksPerInch;
 };

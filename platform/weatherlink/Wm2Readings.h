@@ -28,6 +28,9 @@ public:
     float hiWindSpeed() override;
     std::int16_t windDirection() override;
     float dailyRain() override;
+    // The Monitor II keeps no rain of the last hour or day.
+    float rainLastHour() override { return kUnknownRain; }
+    float rainLast24Hours() override { return kUnknownRain; }
     std::int16_t rainCal() override;
     std::int16_t outsideHumidity() override;
     void clearHiWindSpeed() override;

@@ -126,4 +126,14 @@ void ClearDailyRain(void) {
     });
 }
 
+float GetRainLastHour(void) {
+    return onSession(ventrex::weatherlink::kUnknownRain,
+                     [](Session& s) { return s.readings().rainLastHour(); });
+}
+
+float GetRainLast24Hours(void) {
+    return onSession(ventrex::weatherlink::kUnknownRain,
+                     [](Session& s) { return s.readings().rainLast24Hours(); });
+}
+
 } // extern "C"

@@ -1,5 +1,5 @@
 /* Station library for the Weather Monitor II and the Vantage Pro, Pro2 and Vue consoles: the
- * twelve operations the program uses.
+ * fourteen operations the program uses.
  *
  * OpenCommPort opens "Com<port>" at the given rate (1200, 2400, 4800, 9600, 14400 or 19200
  * baud; a Monitor II runs at 2400, a Vantage at what its console is set to, 19200 out of the
@@ -18,6 +18,12 @@
  * -105 its answers stay refused or garbled, -106 the outside sensor has no reading. After a
  * failure the other readings are 0. Without a reading GetWindDirection is -1 and
  * GetOutsideHumidity is 0.
+ *
+ * GetRainLastHour and GetRainLast24Hours are the console's own rain of the last 60 minutes and
+ * of the last 24 hours, in GetDailyRain's measure (clicks divided by 10). Only a Vantage Pro2
+ * with firmware 1.90 or later and a Vue keep them (their LOOP2 packet); they are -1 when the
+ * console has no such figure (a Monitor II, an original Vantage Pro), shows dashes, or after a
+ * failure.
  */
 #ifndef VENTREX_WEATHERLINK_H
 #define VENTREX_WEATHERLINK_H
@@ -46,6 +52,8 @@ WEATHERLINK_API int16_t GetOutsideHumidity(void);
 WEATHERLINK_API void CloseCommPort(void);
 WEATHERLINK_API void ClearHiWindSpeed(void);
 WEATHERLINK_API void ClearDailyRain(void);
+WEATHERLINK_API float GetRainLastHour(void);
+WEATHERLINK_API float GetRainLast24Hours(void);
 
 #ifdef __cplusplus
 }

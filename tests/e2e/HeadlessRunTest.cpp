@@ -9,9 +9,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "tests/support/AprsDecoder.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
@@ -61,6 +63,52 @@ TEST_F(HeadlessRun, OnceWritesTheBeaconAndEnds) {
     EXPECT_EQ(end.status, 0) << end.err;
     EXPECT_EQ(end.err, "");
     EXPECT_EQ(beacon(), "Oct 21 2001 15:13\r\n" + kWeather + "\r\n");
+}
+
+// A Vantage console played by the simulator as a program of its own on Com1: one poll, and what
+// receivers read from the beacon. A Vue keeps its own rain of the last hour and day; an original
+// Vantage Pro keeps none, so its r and p are dots, not "no rain".
+TEST_F(HeadlessRun, OnceSendsTheVantageConsolesOwnRainOfTheLastHourAndDay) {
+    struct Case {
+        const char* console;
+        const char* lastHourClicks; // of 0.01 in
+        std::optional<double> lastHourIn, last24HoursIn;
+        const char* fields;
+    };
+    const Case cases[] = {
+        {"vue", "12", 0.12, 0.85, "r012p085P040"},
+        {"vantage-pro2", "0", 0.0, 0.85, "r000p085P040"},
+        {"vantage-pro", "12", std::nullopt, std::nullopt, "r...p...P040"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.console);
+        test::TempDir run;
+        const fs::path config = run / "cfg";
+        test::writeSettings(config, {{1, "1"}, {2, "19200"}, {4, "1"}, {6, "0"}, {16, "0"}});
+        test::ChildProgram console({VENTREX_WM2SIM, "--console", c.console, "--port", "1", "--rain",
+                                    "40", "--rain-hour", c.lastHourClicks, "--rain-24h", "85"},
+                                   run.path(),
+                                   {.set = {{"XDG_CONFIG_HOME", config.string()}}, .unset = {}});
+        ASSERT_TRUE(waitFor([&] { return fs::exists(config / "ventrex/ports/com1"); }, 5s))
+            << console.err();
+
+        test::EnvironmentChange env = environment();
+        env.set["XDG_CONFIG_HOME"] = config.string();
+        env.set["XDG_STATE_HOME"] = (run / "state").string();
+        const auto end = test::runProgram({VENTREX_PROGRAM, "--once"}, run.path(), env);
+        ASSERT_EQ(end.status, 0) << end.err << console.err();
+
+        const std::string text = test::readFile(run / "wxaprs.txt");
+        const auto start = text.find("\r\n") + 2;
+        const std::string line = text.substr(start, text.size() - start - 2);
+        EXPECT_NE(line.find(c.fields), std::string::npos) << line;
+        const test::AprsWeather decoded = test::decodeAprs(line);
+        EXPECT_EQ(decoded.rainLastHourIn, c.lastHourIn) << decoded.raw;
+        EXPECT_EQ(decoded.rainLast24HoursIn, c.last24HoursIn) << decoded.raw;
+        EXPECT_EQ(decoded.rainSinceMidnightIn, std::optional<double>(0.4)) << decoded.raw;
+        console.signal(SIGTERM);
+        EXPECT_EQ(console.waitExit(5s), std::optional<int>(0)) << console.err();
+    }
 }
 
 TEST_F(HeadlessRun, OnceReportsAFailedPollOnStandardError) {

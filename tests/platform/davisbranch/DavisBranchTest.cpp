@@ -56,6 +56,12 @@ struct ConsoleWeather {
     std::int16_t humidityCal = -3; // added, kept within 1..100
     std::uint16_t dailyRainClicks = 37;
     std::uint16_t rainClicksPerInch = 127; // a 0.2 mm collector
+    // A Vantage's own rain of the last hour and of the last 24 hours (LOOP2), in clicks; none on
+    // a Monitor II, on an original Vantage Pro (no firmware version) or while the console
+    // shows dashes.
+    std::optional<std::uint16_t> lastHourClicks;
+    std::optional<std::uint16_t> last24HoursClicks;
+    std::string firmware = "3.00";
 };
 
 void putOnConsole(sim::Wm2Console& console, const ConsoleWeather& w) {
@@ -98,6 +104,9 @@ void putOnConsole(sim::VantageConsole& console, const ConsoleWeather& w) {
     console.setSensors(sensors);
     console.setDailyHighWind(static_cast<std::uint8_t>(w.highWindMph));
     console.addRain(static_cast<std::uint16_t>(w.dailyRainClicks - console.dayRain()));
+    console.setRainWindows(w.lastHourClicks.value_or(sim::VantageConsole::kDashedRain),
+                           w.last24HoursClicks.value_or(sim::VantageConsole::kDashedRain));
+    console.setFirmware(w.firmware);
     console.setRainCollector(w.rainClicksPerInch == 254   ? 0x20
                              : w.rainClicksPerInch == 127 ? 0x10
                                                           : 0x00);
@@ -113,6 +122,8 @@ struct BeaconWeather {
     double rainHundredths;
     double humidity;
     double pressureTenthsMb;
+    std::optional<double> rainLastHourHundredths; // none: dots in the beacon
+    std::optional<double> rainLast24HoursHundredths;
 };
 
 // The console's readings as the beacon should carry them. The "." finish rounds the temperature
@@ -120,6 +131,11 @@ struct BeaconWeather {
 BeaconWeather expectedBeacon(const ConsoleWeather& w, char decSep) {
     const double fahrenheit = (w.outsideTenthsF + w.temperatureCalTenths) / 10.0;
     const double inchesHg = (w.barometerThousandths - w.barometerCal) / 1000.0;
+    auto hundredths = [&w](std::optional<std::uint16_t> clicks) -> std::optional<double> {
+        if (!clicks)
+            return std::nullopt;
+        return std::nearbyint(*clicks * 100.0 / w.rainClicksPerInch);
+    };
     return {
         .direction = static_cast<double>(w.directionDegrees),
         .speedMph = static_cast<double>(w.windMph),
@@ -129,6 +145,8 @@ BeaconWeather expectedBeacon(const ConsoleWeather& w, char decSep) {
         .humidity = static_cast<double>(std::clamp(w.outsideHumidity + w.humidityCal, 1, 100)),
         .pressureTenthsMb =
             std::nearbyint(units::tenthsOfMillibars(units::millibarsOfInchesHg(inchesHg))),
+        .rainLastHourHundredths = hundredths(w.lastHourClicks),
+        .rainLast24HoursHundredths = hundredths(w.last24HoursClicks),
     };
 }
 
@@ -148,6 +166,17 @@ void expectDecodesTo(const std::string& weatherLine, const BeaconWeather& want) 
     EXPECT_EQ(*got.humidity, want.humidity);
     EXPECT_NEAR(*got.barometerInHg, test::tenthsMbToInHg(want.pressureTenthsMb),
                 test::kInHgTolerance);
+    // The rain of the last hour and day: the console's figures, or no value at all (dots).
+    const std::pair<std::optional<double>, std::optional<double>> windows[] = {
+        {want.rainLastHourHundredths, got.rainLastHourIn},
+        {want.rainLast24HoursHundredths, got.rainLast24HoursIn},
+    };
+    for (const auto& [hundredths, inches] : windows) {
+        ASSERT_EQ(hundredths.has_value(), inches.has_value());
+        if (hundredths) {
+            EXPECT_NEAR(*inches, *hundredths / 100, 1e-9);
+        }
+    }
 }
 
 // One program's worth of the Monitor II branch: a console on Com3, the station library loaded
@@ -326,6 +355,8 @@ TEST_F(DavisBranch, ASilentConsoleKeepsTheOldBeaconAndTheNextPollReadsAgain) {
 
 TEST_F(DavisBranch, APollOfAVantageConsoleWritesItsReadings) {
     ConsoleWeather westerly = onVantage(ConsoleWeather{});
+    westerly.lastHourClicks = 12;    // r009 with the 0.2 mm collector
+    westerly.last24HoursClicks = 85; // p067
     ConsoleWeather frost;
     frost.outsideTenthsF = -62;
     frost.windMph = 0;
@@ -335,7 +366,17 @@ TEST_F(DavisBranch, APollOfAVantageConsoleWritesItsReadings) {
     frost.outsideHumidity = 100;
     frost.dailyRainClicks = 0;
     frost.rainClicksPerInch = 254; // a 0.1 mm collector
+    frost.lastHourClicks = 0;      // a dry day is a figure: r000p000
+    frost.last24HoursClicks = 0;
     frost = onVantage(frost);
+    // A shower that ended an hour ago, and the console's dashes for the hour (as after a reset
+    // of its memory); an original Vantage Pro keeps neither figure.
+    ConsoleWeather showerOver = westerly;
+    showerOver.lastHourClicks = std::nullopt;
+    ConsoleWeather originalPro = westerly;
+    originalPro.firmware = "";
+    originalPro.lastHourClicks = std::nullopt;
+    originalPro.last24HoursClicks = std::nullopt;
 
     struct Case {
         const char* what;
@@ -352,6 +393,10 @@ TEST_F(DavisBranch, APollOfAVantageConsoleWritesItsReadings) {
         {"Vantage Vue, westerly, comma", wl::ConsoleKind::VantageVue, 19200, "nl_NL.UTF-8",
          westerly},
         {"Vantage Vue, frost, point", wl::ConsoleKind::VantageVue, 19200, "en_US.UTF-8", frost},
+        {"Vantage Vue, the hour dashed", wl::ConsoleKind::VantageVue, 19200, "en_US.UTF-8",
+         showerOver},
+        {"original Vantage Pro, comma", wl::ConsoleKind::VantagePro, 19200, "nl_NL.UTF-8",
+         originalPro},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -40,13 +40,35 @@ TEST(DlStationLibraryLoader, PassesArgumentsAndResultsWithTheirTypes) {
     EXPECT_FLOAT_EQ(library->GetDailyRain(), 0.12f);
     EXPECT_EQ(library->GetRainCal(), 100);
     EXPECT_EQ(library->GetOutsideHumidity(), -45); // the sign survives the 16-bit result
+    EXPECT_FLOAT_EQ(library->GetRainLastHour(), 0.5f);
+    EXPECT_FLOAT_EQ(library->GetRainLast24Hours(), 12.75f);
     library->CloseCommPort();
     library->ClearDailyRain();
     library->ClearHiWindSpeed();
     EXPECT_EQ(callsSeen(FAKE_LIBRARY),
               "OpenCommPort(3,19200);GetOutsideTemp;GetBarometer;GetWindSpeed;GetHiWindSpeed;"
-              "GetWindDirection;GetDailyRain;GetRainCal;GetOutsideHumidity;CloseCommPort;"
-              "ClearDailyRain;ClearHiWindSpeed;");
+              "GetWindDirection;GetDailyRain;GetRainCal;GetOutsideHumidity;GetRainLastHour;"
+              "GetRainLast24Hours;CloseCommPort;ClearDailyRain;ClearHiWindSpeed;");
+}
+
+// A library from before the rain of the last hour and day (an old copy left beside the
+// program) still reads the station; those two figures are unknown, never zero.
+TEST(DlStationLibraryLoader, AnOlderLibraryReadsTheStationWithoutTheRainWindows) {
+    std::string why;
+    const auto older = DlStationLibrary::load(OLDER_LIBRARY, &why);
+    ASSERT_NE(older, nullptr) << why;
+    EXPECT_FALSE(older->hasRainWindows());
+    older->OpenCommPort(1, 2400);
+    EXPECT_FLOAT_EQ(older->GetOutsideTemp(), 72.5f);
+    EXPECT_EQ(older->GetRainLastHour(), StationLibrary::kUnknownRainWindow);
+    EXPECT_EQ(older->GetRainLast24Hours(), StationLibrary::kUnknownRainWindow);
+    older->ClearDailyRain();
+    EXPECT_EQ(callsSeen(OLDER_LIBRARY), "OpenCommPort(1,2400);GetOutsideTemp;ClearDailyRain;");
+
+    // Where the program looks, it is loaded like any other.
+    DlStationLibraryLoader loader{fs::path(OLDER_LIBRARY)};
+    ASSERT_NE(loader.library(), nullptr) << loader.failure();
+    EXPECT_EQ(loader.library()->GetRainLastHour(), StationLibrary::kUnknownRainWindow);
 }
 
 TEST(DlStationLibraryLoader, LooksBesideTheProgramFirst) {
@@ -107,6 +129,9 @@ TEST(DlStationLibraryLoader, SkipsABrokenCandidateForTheNext) {
 TEST(DlStationLibraryLoader, LoadsTheProgramsOwnStationLibrary) {
     DlStationLibraryLoader loader{fs::path(STATION_LIBRARY)};
     EXPECT_NE(loader.library(), nullptr) << loader.failure();
+    const auto own = DlStationLibrary::load(STATION_LIBRARY);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->hasRainWindows());
 }
 #endif
 

@@ -1,5 +1,6 @@
-// A stand-in for the station library: the twelve operations with fixed readings, each call
-// written to a log that the tests read back through FakeCallLog.
+// A stand-in for the station library: its operations with fixed readings, each call written to a
+// log that the tests read back through FakeCallLog. Built without some of them, it stands for a
+// broken library or for an older one.
 #include <cstdint>
 #include <string>
 
@@ -66,6 +67,16 @@ void ClearHiWindSpeed() {
 #ifndef FAKE_WITHOUT_CLEAR_DAILY_RAIN
 void ClearDailyRain() {
     note("ClearDailyRain");
+}
+#endif
+#ifndef FAKE_WITHOUT_RAIN_WINDOWS
+float GetRainLastHour() {
+    note("GetRainLastHour");
+    return 0.5f;
+}
+float GetRainLast24Hours() {
+    note("GetRainLast24Hours");
+    return 12.75f;
 }
 #endif
 }

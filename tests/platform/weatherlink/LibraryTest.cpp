@@ -26,7 +26,7 @@ namespace {
 // The library hands out knots as floats.
 constexpr float kKnots = static_cast<float>(units::kKnotsPerMph);
 
-// The twelve operations, resolved from the loaded library.
+// The fourteen operations, resolved from the loaded library.
 struct Operations {
     void (*OpenCommPort)(std::int16_t, std::int32_t);
     float (*GetOutsideTemp)();
@@ -40,6 +40,8 @@ struct Operations {
     void (*CloseCommPort)();
     void (*ClearHiWindSpeed)();
     void (*ClearDailyRain)();
+    float (*GetRainLastHour)();
+    float (*GetRainLast24Hours)();
 };
 
 class LibraryTest : public ::testing::Test {
@@ -63,6 +65,8 @@ protected:
         resolve(lib.CloseCommPort, "CloseCommPort");
         resolve(lib.ClearHiWindSpeed, "ClearHiWindSpeed");
         resolve(lib.ClearDailyRain, "ClearDailyRain");
+        resolve(lib.GetRainLastHour, "GetRainLastHour");
+        resolve(lib.GetRainLast24Hours, "GetRainLast24Hours");
 
         sim::Wm2Sensors sensors;
         sensors.outsideTenthsF = -52;
@@ -78,18 +82,8 @@ protected:
         m_sim.start();
 
         // The same weather on a Vantage Pro2 (Com5) and a Vue (Com6) at their default rate.
-        for (auto* vantage : {&m_pro2, &m_vue}) {
-            sim::VantageSensors v;
-            v.outsideTenthsF = -52;
-            v.windMph = 12;
-            v.directionDegrees = 270;
-            v.barometerThousandths = 29920;
-            v.outsideHumidity = 88;
-            vantage->vantage().setSensors(v);
-            vantage->vantage().setDailyHighWind(25);
-            vantage->vantage().addRain(37);
-            vantage->vantage().setRainCollector(0x20); // 0.1 mm
-        }
+        for (auto* vantage : {&m_pro2, &m_vue})
+            putWeather(vantage->vantage());
         m_pro2.linkAs(m_config / "ventrex" / "ports" / "com5");
         m_vue.linkAs(m_config / "ventrex" / "ports" / "com6");
         m_pro2.start();
@@ -106,6 +100,20 @@ protected:
             ::setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
         else
             ::unsetenv("XDG_CONFIG_HOME");
+    }
+
+    // The Monitor II's weather on a Vantage console.
+    static void putWeather(sim::VantageConsole& console) {
+        sim::VantageSensors v;
+        v.outsideTenthsF = -52;
+        v.windMph = 12;
+        v.directionDegrees = 270;
+        v.barometerThousandths = 29920;
+        v.outsideHumidity = 88;
+        console.setSensors(v);
+        console.setDailyHighWind(25);
+        console.addRain(37);
+        console.setRainCollector(0x20); // 0.1 mm
     }
 
     template <typename F> void resolve(F& function, const char* name) {
@@ -127,8 +135,8 @@ protected:
     Operations lib{};
 };
 
-TEST_F(LibraryTest, ExportsOnlyTheTwelveOperations) {
-    // SetUp resolved the twelve; the library's insides stay hidden.
+TEST_F(LibraryTest, ExportsOnlyItsFourteenOperations) {
+    // SetUp resolved the fourteen; the library's insides stay hidden.
     EXPECT_EQ(::dlsym(m_handle, "_ZN7ventrex10portDeviceEi"), nullptr);
     EXPECT_EQ(::dlsym(m_handle,
                       "_ZN7ventrex11weatherlink11crc16XmodemESt4spanIKhLm18446744073709551615EE"),
@@ -183,6 +191,87 @@ TEST_F(LibraryTest, AFullPollReadsEitherConsoleFamily) {
     EXPECT_EQ(m_pro2.vantage().counts().loop, 1);
     EXPECT_EQ(m_vue.vantage().counts().loop, 1);
     EXPECT_EQ(m_sim.console().counts().loop, 1);
+}
+
+// The console's own rain of the last hour and day: a Pro2 (firmware 1.90 or later) and a Vue
+// send them in LOOP2; an original Vantage Pro and a Monitor II keep none. Whatever keeps the
+// figure from being read makes it unknown (-1), never 0, and leaves the other readings alone.
+TEST_F(LibraryTest, TheRainOfTheLastHourAndDayComesFromLoop2) {
+    // Consoles that tell no firmware version and know no LPS.
+    sim::Wm2Simulator originalPro{19200, ConsoleKind::VantagePro};
+    sim::Wm2Simulator olderPro2{19200, ConsoleKind::VantagePro};
+    originalPro.vantage().setFirmware("");
+    olderPro2.vantage().setFirmware("1.80");
+    int port = 7;
+    for (auto* console : {&originalPro, &olderPro2}) {
+        putWeather(console->vantage());
+        console->linkAs(portLinkPath(port++));
+        console->start();
+    }
+
+    constexpr std::uint16_t kDashed = sim::VantageConsole::kDashedRain;
+    struct Case {
+        const char* what;
+        std::int16_t port;
+        std::int32_t baud;
+        sim::VantageConsole* console; // nullptr: the Monitor II
+        std::uint16_t hourClicks, dayClicks;
+        sim::VantageFaults faults;
+        float lastHour, last24Hours;
+    };
+    const Case cases[] = {
+        {"Vantage Pro2", 5, 19200, &m_pro2.vantage(), 12, 345, {}, 1.2f, 34.5f},
+        {"Vantage Vue", 6, 19200, &m_vue.vantage(), 3, 150, {}, 0.3f, 15.0f},
+        {"no rain is a figure", 6, 19200, &m_vue.vantage(), 0, 0, {}, 0.0f, 0.0f},
+        {"the last hour dashed", 5, 19200, &m_pro2.vantage(), kDashed, 300, {}, -1.0f, 30.0f},
+        {"both dashed", 6, 19200, &m_vue.vantage(), kDashed, kDashed, {}, -1.0f, -1.0f},
+        {"LOOP2 CRC broken",
+         5,
+         19200,
+         &m_pro2.vantage(),
+         12,
+         345,
+         {.badLoop2Crc = true},
+         -1.0f,
+         -1.0f},
+        {"LOOP2 typed as LOOP",
+         6,
+         19200,
+         &m_vue.vantage(),
+         12,
+         345,
+         {.loop2AsLoop = true},
+         -1.0f,
+         -1.0f},
+        {"original Vantage Pro", 7, 19200, &originalPro.vantage(), 12, 345, {}, -1.0f, -1.0f},
+        {"Vantage Pro2 before 1.90", 8, 19200, &olderPro2.vantage(), 12, 345, {}, -1.0f, -1.0f},
+        {"Weather Monitor II", 3, 2400, nullptr, 0, 0, {}, -1.0f, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.console != nullptr) {
+            c.console->setRainWindows(c.hourClicks, c.dayClicks);
+            c.console->setFaults(c.faults);
+        }
+        lib.OpenCommPort(c.port, c.baud);
+        EXPECT_FLOAT_EQ(lib.GetOutsideTemp(), -5.2f);
+        // Asked for before the rest: whatever befell LOOP2 must not spoil what follows.
+        EXPECT_FLOAT_EQ(lib.GetRainLastHour(), c.lastHour);
+        EXPECT_FLOAT_EQ(lib.GetRainLast24Hours(), c.last24Hours);
+        EXPECT_FLOAT_EQ(lib.GetHiWindSpeed(), 25 * kKnots);
+        EXPECT_FLOAT_EQ(lib.GetDailyRain(), 3.7f);
+        EXPECT_EQ(lib.GetOutsideHumidity(), 88);
+        lib.CloseCommPort();
+        if (c.console != nullptr)
+            c.console->setFaults({});
+    }
+    for (sim::Wm2Simulator* pro : {&originalPro, &olderPro2}) {
+        EXPECT_EQ(pro->vantage().counts().loop2, 0) << "no LOOP2 asked of a console without it";
+        EXPECT_EQ(pro->vantage().counts().refused, 0);
+    }
+    // Once the console is closed, nothing is known.
+    EXPECT_EQ(lib.GetRainLastHour(), -1.0f);
+    EXPECT_EQ(lib.GetRainLast24Hours(), -1.0f);
 }
 
 TEST_F(LibraryTest, ResetsClearAVantageConsole) {

@@ -6,6 +6,8 @@
 
 #include "platform/weatherlink/LoopPacket.h"
 #include "platform/weatherlink/MemoryFrame.h"
+#include "platform/weatherlink/VantagePacket.h"
+#include "tools/sim/wm2/VantageConsole.h"
 #include "tools/sim/wm2/Wm2Console.h"
 
 namespace ventrex::sim {
@@ -74,6 +76,51 @@ TEST(Wm2ConsoleTest, KeepsHighWindAndRainUntilCleared) {
     ASSERT_TRUE(packet.has_value());
     EXPECT_EQ(packet->rainClicks, 12);
     EXPECT_EQ(packet->windMph, 10);
+}
+
+// NVER and LPS exist from firmware 1.90 on (every Vue); an original Vantage Pro does not answer
+// the one and refuses the other.
+TEST(VantageConsoleTest, AnswersNverAndLpsPerFirmware) {
+    struct Case {
+        const char* what;
+        ConsoleKind model;
+        const char* firmware;
+        bool loop2;
+    };
+    const Case cases[] = {
+        {"original Vantage Pro", ConsoleKind::VantagePro, "", false},
+        {"Vantage Pro2 1.80", ConsoleKind::VantagePro, "1.80", false},
+        {"Vantage Pro2 1.90", ConsoleKind::VantagePro, "1.90", true},
+        {"Vantage Vue", ConsoleKind::VantageVue, "3.12", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VantageConsole console(c.model);
+        console.setFirmware(c.firmware);
+        console.addRain(4);
+        console.setRainWindows(12, VantageConsole::kDashedRain);
+        console.addRain(1); // falls into the hour, not into dashes
+        const auto version = console.feed(text("NVER\n"));
+        const auto packets = console.feed(text("LPS 2 1\n"));
+        ASSERT_EQ(packets.size(), 1u);
+        if (!c.loop2) {
+            EXPECT_TRUE(version.empty());
+            EXPECT_EQ(packets[0], Bytes{kRefused});
+            continue;
+        }
+        const std::string expected = std::string("\n\rOK\n\r") + c.firmware + "\n\r";
+        EXPECT_EQ(version, std::vector<Bytes>{text(expected)});
+        ASSERT_EQ(packets[0].size(), 1 + kVantageLoopSize);
+        EXPECT_EQ(packets[0][0], kAck);
+        const auto loop2 = decodeVantageLoop2(std::span(packets[0]).subspan(1));
+        ASSERT_TRUE(loop2.has_value());
+        EXPECT_EQ(loop2->lastHourClicks, 13);
+        EXPECT_FALSE(loop2->last24HoursClicks.has_value());
+        // LPS 1 is LOOP, as the "LOOP" command gives it.
+        const auto loop = console.feed(text("LPS 1 1\n"));
+        ASSERT_EQ(loop.size(), 1u);
+        EXPECT_EQ(decodeVantageLoop(std::span(loop[0]).subspan(1))->dayRainClicks, 5);
+    }
 }
 
 } // namespace

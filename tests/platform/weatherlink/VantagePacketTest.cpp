@@ -101,6 +101,81 @@ TEST(VantagePacketTest, RejectsBrokenPackets) {
         EXPECT_FALSE(decodeVantageLoop(bytes).has_value());
 }
 
+// The example's readings as a LOOP2 packet: type 1 at byte 4, byte 15 unused, and the rain of the
+// last hour and of the last 24 hours at 54 and 58 (where LOOP has the year's rain and more).
+Bytes loop2Example(const Bytes& lastHour, const Bytes& last24Hours) {
+    Bytes packet = resealed(kExampleLoop, 4, {1});
+    packet = resealed(packet, 15, {0xFF});
+    packet = resealed(packet, 52, {0x02, 0x00}); // the last 15 minutes: not read
+    packet = resealed(packet, 54, lastHour);
+    return resealed(packet, 58, last24Hours);
+}
+
+TEST(VantagePacketTest, ReadsTheRainOfTheLastHourAndDayFromLoop2) {
+    struct Case {
+        const char* what;
+        Bytes lastHour;
+        Bytes last24Hours;
+        std::optional<std::uint16_t> hourClicks;
+        std::optional<std::uint16_t> dayClicks;
+    };
+    const Case cases[] = {
+        {"rain in both", {0x0C, 0x00}, {0x59, 0x01}, 12, 345},
+        {"no rain is a figure too", {0x00, 0x00}, {0x00, 0x00}, 0, 0},
+        {"low byte first", {0x00, 0x01}, {0xFE, 0xFF}, 256, 65534},
+        {"the hour dashed", {0xFF, 0xFF}, {0x2C, 0x01}, std::nullopt, 300},
+        {"both dashed", {0xFF, 0xFF}, {0xFF, 0xFF}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto loop2 = decodeVantageLoop2(loop2Example(c.lastHour, c.last24Hours));
+        ASSERT_TRUE(loop2.has_value());
+        EXPECT_EQ(loop2->lastHourClicks, c.hourClicks);
+        EXPECT_EQ(loop2->last24HoursClicks, c.dayClicks);
+    }
+}
+
+TEST(VantagePacketTest, RejectsWhatIsNoWholeLoop2Packet) {
+    const Bytes good = loop2Example({0x0C, 0x00}, {0x59, 0x01});
+    ASSERT_TRUE(decodeVantageLoop2(good).has_value());
+    Bytes badCrc = good;
+    badCrc[55] ^= 0x01;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"a LOOP packet: its bytes 54 and 58 mean something else", kExampleLoop},
+        {"type byte neither LOOP nor LOOP2", resealed(good, 4, {2})},
+        {"CRC does not hold", badCrc},
+        {"not LOO", resealed(good, 0, {'L', 'O', 'X'})},
+        {"one byte short", Bytes(good.begin(), good.end() - 1)},
+        {"nothing", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(decodeVantageLoop2(c.bytes).has_value());
+    }
+    EXPECT_FALSE(decodeVantageLoop(good).has_value()) << "nor is LOOP2 read as LOOP";
+}
+
+TEST(VantagePacketTest, FirmwareFromOneNinetyOnSendsLoop2) {
+    struct Case {
+        const char* version;
+        bool loop2;
+    };
+    const Case cases[] = {
+        {"1.90", true},  {"1.9", true},    {"1.91", true},   {"2.00", true},   {"3.12", true},
+        {"10.0", true},  {"2", true},      {" 1.90 ", true}, {"1.89", false},  {"1.80", false},
+        {"0.99", false}, {"1", false},     {"", false},      {"OK", false},    {"1.", false},
+        {".90", false},  {"1.90b", false}, {"-2.00", false}, {"1.9.0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        EXPECT_EQ(firmwareHasLoop2(c.version), c.loop2);
+    }
+}
+
 TEST(VantagePacketTest, ReadsTheHighWindAndTheSetupByte) {
     Bytes hiLows(kHiLowsSize, 0);
     hiLows[16] = 37;

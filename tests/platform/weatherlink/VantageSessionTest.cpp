@@ -207,8 +207,56 @@ TEST_P(VantageSessionTest, ConsoleFaultsGiveTheirSentinels) {
         EXPECT_EQ(session.readings().hiWindSpeed(), 0.0f);
         EXPECT_EQ(session.readings().windDirection(), 0);
         EXPECT_EQ(session.readings().outsideHumidity(), 0);
+        EXPECT_EQ(session.readings().rainLastHour(), kUnknownRain);
+        EXPECT_EQ(session.readings().rainLast24Hours(), kUnknownRain);
     }
     EXPECT_EQ(vantage().counts().loop, 0);
+    EXPECT_EQ(vantage().counts().loop2, 0);
+}
+
+TEST_P(VantageSessionTest, AsksForTheFirmwareAndOneLoop2PacketOncePerSession) {
+    vantage().setRainWindows(12, 345);
+    Session session = open();
+    EXPECT_FLOAT_EQ(session.readings().rainLastHour(), 1.2f);
+    EXPECT_FLOAT_EQ(session.readings().rainLast24Hours(), 34.5f);
+    EXPECT_FLOAT_EQ(session.readings().rainLastHour(), 1.2f);
+    EXPECT_FLOAT_EQ(session.readings().outsideTemp(), -5.2f);
+    const auto counts = vantage().counts();
+    EXPECT_EQ(counts.firmwareVersion, 1);
+    EXPECT_EQ(counts.loop2, 1);
+    EXPECT_EQ(counts.loop, 1) << "the other readings still come from LOOP";
+    EXPECT_EQ(counts.ignored + counts.refused, 0);
+    EXPECT_EQ(session.failure(), Failure::None);
+}
+
+// A console whose LOOP2 packets stay broken has no figures for the hour and the day, but the
+// packet is asked for again as LOOP is (a refused request is not), and the rest of the session
+// goes on.
+TEST_P(VantageSessionTest, BrokenLoop2PacketsLeaveTheRestOfTheSession) {
+    struct Case {
+        const char* what;
+        VantageFaults faults;
+        int requests;
+    };
+    const Case cases[] = {
+        {"CRC does not hold", {.badLoop2Crc = true}, kQuick.attempts},
+        {"type byte says LOOP", {.loop2AsLoop = true}, kQuick.attempts},
+        {"LPS refused", {.refuseLps = true}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vantage().setFaults(c.faults);
+        const auto before = vantage().counts();
+        Session session = open();
+        EXPECT_EQ(session.readings().rainLastHour(), kUnknownRain);
+        EXPECT_EQ(session.readings().rainLast24Hours(), kUnknownRain);
+        const auto after = vantage().counts();
+        EXPECT_EQ(after.loop2 + after.refused - before.loop2 - before.refused, c.requests);
+        EXPECT_EQ(session.failure(), Failure::None);
+        EXPECT_FLOAT_EQ(session.readings().hiWindSpeed(), 31 * kKnots);
+        EXPECT_FLOAT_EQ(session.readings().dailyRain(), 12.3f);
+        EXPECT_EQ(session.readings().rainCal(), 100);
+    }
 }
 
 TEST_P(VantageSessionTest, ClearsReallyClearTheConsole) {

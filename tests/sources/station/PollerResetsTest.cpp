@@ -25,6 +25,8 @@ void expectPoll(test::MockStationLibrary& lib) {
     EXPECT_CALL(lib, GetDailyRain());
     EXPECT_CALL(lib, GetRainCal());
     EXPECT_CALL(lib, GetOutsideHumidity());
+    EXPECT_CALL(lib, GetRainLastHour());
+    EXPECT_CALL(lib, GetRainLast24Hours());
     EXPECT_CALL(lib, CloseCommPort());
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -176,6 +177,8 @@ TEST(StationPoll, ReadsTheLibraryInOrderAndWritesTheBeacon) {
         EXPECT_CALL(rig.library, GetDailyRain());
         EXPECT_CALL(rig.library, GetRainCal());
         EXPECT_CALL(rig.library, GetOutsideHumidity());
+        EXPECT_CALL(rig.library, GetRainLastHour());
+        EXPECT_CALL(rig.library, GetRainLast24Hours());
         EXPECT_CALL(rig.library, CloseCommPort());
     }
     EXPECT_CALL(rig.library, ClearHiWindSpeed()).Times(0);
@@ -194,6 +197,43 @@ TEST(StationPoll, ReadsTheLibraryInOrderAndWritesTheBeacon) {
     EXPECT_EQ(rig.state.reading.WGtk, "32"); // 20 mph
     EXPECT_TRUE(rig.messages.shown.empty());
     EXPECT_EQ(rig.notice.shown, 0);
+}
+
+// The library's rain of the last hour and day reach the beacon; whatever it hands out below 0 is
+// "not known" and gives dots, never "no rain".
+TEST(StationPoll, TheConsolesRainOfTheLastHourAndDayGoOnTheAir) {
+    const struct {
+        const char* name;
+        float lastHour;
+        float last24Hours;
+        std::int16_t rainCal;
+        const char* locale;
+        const char* fields;
+    } cases[] = {
+        {"both known", 1.2f, 4.6f, 100, "en_US.UTF-8", "r012p046"},
+        {"both known, comma", 1.2f, 4.6f, 100, "de_DE.UTF-8", "r012p046"},
+        {"a 0.2 mm collector", 1.2f, 8.5f, 127, "en_US.UTF-8", "r009p067"},
+        {"no rain", 0.0f, 0.0f, 100, "en_US.UTF-8", "r000p000"},
+        {"the library does not know", -1.0f, -1.0f, 100, "en_US.UTF-8", "r...p..."},
+        {"only the day", -1.0f, 0.7f, 100, "nl_NL.UTF-8", "r...p007"},
+        {"another negative", -2.5f, 3.0f, 100, "en_US.UTF-8", "r...p030"},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), 3.0f, 100, "en_US.UTF-8",
+         "r...p030"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StationRig rig(c.locale);
+        Console console;
+        console.rainCal = c.rainCal;
+        test::serve(rig.library, console);
+        ON_CALL(rig.library, GetRainLastHour()).WillByDefault(Return(c.lastHour));
+        ON_CALL(rig.library, GetRainLast24Hours()).WillByDefault(Return(c.last24Hours));
+
+        rig.poll.ReadStation();
+
+        EXPECT_NE(rig.weatherLine().find(c.fields), std::string::npos) << rig.weatherLine();
+        test::expectBeaconShowsBoxes(rig);
+    }
 }
 
 TEST(StationPoll, TemperatureSentinelsEndThePollWithTheirMessage) {

@@ -38,6 +38,16 @@ public:
     MOCK_METHOD(void, CloseCommPort, (), (override));
     MOCK_METHOD(void, ClearHiWindSpeed, (), (override));
     MOCK_METHOD(void, ClearDailyRain, (), (override));
+    MOCK_METHOD(float, GetRainLastHour, (), (override));
+    MOCK_METHOD(float, GetRainLast24Hours, (), (override));
+
+    // A console without the rain of the last hour and day unless a test says otherwise: the
+    // mock's own default, 0, would be a figure.
+    MockStationLibrary() {
+        using testing::Return;
+        ON_CALL(*this, GetRainLastHour()).WillByDefault(Return(kUnknownRainWindow));
+        ON_CALL(*this, GetRainLast24Hours()).WillByDefault(Return(kUnknownRainWindow));
+    }
 };
 
 class MockSerialComponent : public SerialComponent {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/weatherlink/ControlBytes.h"
+#include "platform/weatherlink/VantagePacket.h"
 #include "tools/sim/wm2/AnswerBytes.h"
 
 namespace ventrex::sim {
@@ -91,17 +92,28 @@ VantageConsole::Bytes VantageConsole::answer(const std::string& command) {
     }
     if (command == "TEST")
         return {kLf, kCr, 'T', 'E', 'S', 'T', kLf, kCr};
-    if (startsWith(command, "LOOP ") && numberOf(command.substr(5), 10) > 0) {
-        ++m_counts.loop;
-        const bool damaged = m_faults.badCrc || m_faults.badCrcPackets > 0;
-        if (m_faults.badCrcPackets > 0)
-            --m_faults.badCrcPackets;
-        m_log.push_back(std::string("LOOP") + (damaged ? ", packet damaged" : ""));
-        // A packet stream is only the first packet here; the console sleeps after a LOOP.
-        m_awakeUntil = Clock::now();
-        Bytes reply{kAck};
-        const Bytes packet = loopPacket(damaged);
-        reply.insert(reply.end(), packet.begin(), packet.end());
+    if (startsWith(command, "LOOP ") && numberOf(command.substr(5), 10) > 0)
+        return packets("1 " + command.substr(5));
+    if (startsWith(command, "LPS ")) {
+        if (!knowsLoop2() || m_faults.refuseLps) {
+            ++m_counts.refused;
+            m_log.push_back("refused LPS");
+            return {kRefused};
+        }
+        return packets(command.substr(4));
+    }
+    if (command == "NVER") {
+        if (!knowsLoop2()) { // the reference gives no answer for a command it does not know
+            ++m_counts.ignored;
+            m_log.push_back("ignored NVER: unknown to this console's firmware");
+            return {};
+        }
+        ++m_counts.firmwareVersion;
+        m_log.push_back("NVER: firmware " + m_firmware);
+        Bytes reply{kLf, kCr, 'O', 'K', kLf, kCr};
+        reply.insert(reply.end(), m_firmware.begin(), m_firmware.end());
+        reply.push_back(kLf);
+        reply.push_back(kCr);
         return reply;
     }
     if (command == "HILOWS") {
@@ -126,6 +138,39 @@ VantageConsole::Bytes VantageConsole::answer(const std::string& command) {
     ++m_counts.ignored;
     m_log.push_back("ignored a command of " + std::to_string(command.size()) + " bytes");
     return {};
+}
+
+// "m n" of LPS (LOOP is "1 n"): m is a bit mask, 1 LOOP and 2 LOOP2 (3 takes turns), n the
+// number of packets.
+VantageConsole::Bytes VantageConsole::packets(const std::string& arguments) {
+    const auto blank = arguments.find(' ');
+    const long mask = numberOf(arguments.substr(0, blank), 10);
+    const long count = blank == std::string::npos ? -1 : numberOf(arguments.substr(blank + 1), 10);
+    if (mask < 1 || mask > 3 || count < 1) {
+        ++m_counts.refused;
+        return {kRefused};
+    }
+    // A packet stream is only the first packet here; the console sleeps after it.
+    m_awakeUntil = Clock::now();
+    Bytes reply{kAck};
+    Bytes packet;
+    if ((mask & 1) != 0) {
+        ++m_counts.loop;
+        const bool damaged = m_faults.badCrc || m_faults.badCrcPackets > 0;
+        if (m_faults.badCrcPackets > 0)
+            --m_faults.badCrcPackets;
+        m_log.push_back(std::string("LOOP") + (damaged ? ", packet damaged" : ""));
+        packet = loopPacket(damaged);
+    } else {
+        ++m_counts.loop2;
+        const bool damaged = m_faults.badCrc || m_faults.badLoop2Crc;
+        m_log.push_back("LOOP2: rain of the last hour " + std::to_string(m_lastHourRain) +
+                        ", of the last 24 hours " + std::to_string(m_last24HoursRain) + " clicks" +
+                        (damaged ? ", packet damaged" : ""));
+        packet = loop2Packet(damaged, m_faults.loop2AsLoop);
+    }
+    reply.insert(reply.end(), packet.begin(), packet.end());
+    return reply;
 }
 
 VantageConsole::Bytes VantageConsole::eepromRead(const std::string& arguments) {
@@ -162,13 +207,16 @@ VantageConsole::Bytes VantageConsole::clearVariable(const std::string& arguments
     return {kAck};
 }
 
-VantageConsole::Bytes VantageConsole::loopPacket(bool damaged) const {
+// The fields LOOP and LOOP2 share, at the same places: "LOO", the packet type, the barometer,
+// the temperatures, the wind speed and direction, the outside humidity and the day rain. The
+// other bytes are 0 for each packet to fill.
+VantageConsole::Bytes VantageConsole::sharedFields(std::uint8_t type) const {
     Bytes packet(95, 0x00);
     packet[0] = 'L';
     packet[1] = 'O';
     packet[2] = 'O';
     packet[3] = 0; // steady
-    packet[4] = 0; // LOOP, not LOOP2
+    packet[4] = type;
     putWordAt(packet, 7, m_sensors.barometerThousandths);
     putWordAt(packet, 9, static_cast<std::uint16_t>(m_sensors.insideTenthsF));
     packet[11] = m_sensors.insideHumidity;
@@ -176,23 +224,61 @@ VantageConsole::Bytes VantageConsole::loopPacket(bool damaged) const {
               m_faults.noOutsideSensor ? std::uint16_t{0x7FFF}
                                        : static_cast<std::uint16_t>(m_sensors.outsideTenthsF));
     packet[14] = m_sensors.windMph;
-    packet[15] = m_sensors.windMph;
     putWordAt(packet, 16, static_cast<std::uint16_t>(m_sensors.directionDegrees));
-    // Extra temperature, soil and leaf sensors that are not there.
-    std::fill(packet.begin() + 18, packet.begin() + 33, 0xFF);
     packet[33] = m_faults.noOutsideSensor ? std::uint8_t{0xFF} : m_sensors.outsideHumidity;
-    std::fill(packet.begin() + 34, packet.begin() + 41, 0xFF);
     packet[43] = 0xFF;             // no UV sensor
     putWordAt(packet, 44, 0x7FFF); // no solar sensor
-    putWordAt(packet, 48, 0xFFFF); // no storm
     putWordAt(packet, 50, m_dayRain);
+    return packet;
+}
+
+// LF CR and the CRC end both packets.
+void VantageConsole::seal(Bytes& packet, bool damaged) {
+    packet.push_back(kLf);
+    packet.push_back(kCr);
+    appendCrc(packet, 0, damaged);
+}
+
+VantageConsole::Bytes VantageConsole::loopPacket(bool damaged) const {
+    Bytes packet = sharedFields(0); // LOOP, not LOOP2
+    packet[15] = m_sensors.windMph;
+    // Extra temperature, soil and leaf sensors that are not there.
+    std::fill(packet.begin() + 18, packet.begin() + 33, 0xFF);
+    std::fill(packet.begin() + 34, packet.begin() + 41, 0xFF);
+    putWordAt(packet, 48, 0xFFFF); // no storm
     std::fill(packet.begin() + 62, packet.begin() + 70, 0xFF);
     putWordAt(packet, 87, 790); // console battery, 4.6 V
     putWordAt(packet, 91, 645);
     putWordAt(packet, 93, 1932);
-    packet.push_back(kLf);
-    packet.push_back(kCr);
-    appendCrc(packet, 0, damaged);
+    seal(packet, damaged);
+    return packet;
+}
+
+VantageConsole::Bytes VantageConsole::loop2Packet(bool damaged, bool typedAsLoop) const {
+    Bytes packet = sharedFields(typedAsLoop ? 0 : 1);
+    putWordAt(packet, 5, 0x7FFF); // unused
+    packet[15] = 0xFF;            // unused in LOOP2
+    const auto tenths = static_cast<std::uint16_t>(m_sensors.windMph * 10);
+    putWordAt(packet, 18, tenths);                                  // 10-minute average
+    putWordAt(packet, 20, tenths);                                  // 2-minute average
+    putWordAt(packet, 22, static_cast<std::uint16_t>(tenths + 30)); // 10-minute gust
+    putWordAt(packet, 24, static_cast<std::uint16_t>(m_sensors.directionDegrees));
+    putWordAt(packet, 26, 0x7FFF); // unused
+    putWordAt(packet, 28, 0x7FFF);
+    putWordAt(packet, 30, 0x00FF); // dew point, heat index, wind chill and THSW dashed
+    packet[32] = 0xFF;
+    packet[34] = 0xFF;
+    putWordAt(packet, 35, 0x00FF);
+    putWordAt(packet, 37, 0x00FF);
+    putWordAt(packet, 39, 0x00FF);
+    putWordAt(packet, 52, m_lastHourRain == kDashedRain ? kDashedRain : std::uint16_t{0});
+    putWordAt(packet, 54, m_lastHourRain);
+    putWordAt(packet, 58, m_last24HoursRain);
+    std::fill(packet.begin() + 60, packet.begin() + 65, 0xFF); // day ET and soil moisture
+    putWordAt(packet, 65, m_sensors.barometerThousandths);     // barometer as read, uncorrected
+    putWordAt(packet, 67, m_sensors.barometerThousandths);     // absolute barometer
+    std::fill(packet.begin() + 69, packet.begin() + 95, 0xFF); // extra sensors and the rest
+    seal(packet, damaged);
     return packet;
 }
 
@@ -240,6 +326,31 @@ std::uint8_t VantageConsole::dailyHighWind() const {
 void VantageConsole::addRain(std::uint16_t clicks) {
     const std::lock_guard lock(m_mutex);
     m_dayRain = static_cast<std::uint16_t>(m_dayRain + clicks);
+    // The windows count up to just below the dashes.
+    for (std::uint16_t* window : {&m_lastHourRain, &m_last24HoursRain})
+        if (*window != kDashedRain)
+            *window =
+                static_cast<std::uint16_t>(std::min<unsigned>(*window + clicks, kDashedRain - 1u));
+}
+
+void VantageConsole::setRainWindows(std::uint16_t lastHourClicks, std::uint16_t last24HoursClicks) {
+    const std::lock_guard lock(m_mutex);
+    m_lastHourRain = lastHourClicks;
+    m_last24HoursRain = last24HoursClicks;
+}
+
+void VantageConsole::setFirmware(std::string version) {
+    const std::lock_guard lock(m_mutex);
+    m_firmware = std::move(version);
+}
+
+bool VantageConsole::hasLoop2() const {
+    const std::lock_guard lock(m_mutex);
+    return knowsLoop2();
+}
+
+bool VantageConsole::knowsLoop2() const {
+    return weatherlink::firmwareHasLoop2(m_firmware);
 }
 
 std::uint16_t VantageConsole::dayRain() const {

@@ -1,5 +1,5 @@
-// ventrex-wm2sim: a Weather Monitor II, Vantage Pro2 or Vantage Vue console on a pseudo-terminal,
-// for trying the program without a station.
+// ventrex-wm2sim: a Weather Monitor II, Vantage Pro, Vantage Pro2 or Vantage Vue console on a
+// pseudo-terminal, for trying the program without a station.
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -16,14 +16,19 @@ namespace {
 
 constexpr std::string_view kHelp = R"(Usage: ventrex-wm2sim [options]
 
-Simulates a Weather Monitor II, Vantage Pro2 or Vantage Vue console on a pseudo-terminal. It
-prints the device to use as the serial port and answers the console's commands at the chosen
-line rate until it is interrupted (Ctrl+C): LOOP, WRD and WWR on a Monitor II; the wake-up,
-WRD, LOOP, HILOWS, EEBRD, CLRHIGHS and CLRVAR on a Vantage. High wind speed and daily rain stay
-until the program clears them, as on the console.
+Simulates a Weather Monitor II, Vantage Pro, Vantage Pro2 or Vantage Vue console on a
+pseudo-terminal. It prints the device to use as the serial port and answers the console's
+commands at the chosen line rate until it is interrupted (Ctrl+C): LOOP, WRD and WWR on a
+Monitor II; the wake-up, WRD, LOOP, HILOWS, EEBRD, CLRHIGHS and CLRVAR on a Vantage, and on a
+Pro2 (firmware 1.90 or later) or Vue also NVER and LPS, whose LOOP2 packets carry the rain of
+the last hour and of the last 24 hours. High wind speed and daily rain stay until the program
+clears them, as on the console.
 
 The console:
-  --console MODEL     monitor2 (default), vantage-pro2 or vue
+  --console MODEL     monitor2 (default), vantage-pro (the original model: no NVER, LPS
+                      refused), vantage-pro2 or vue
+  --firmware VERSION  (Vantage Pro2, Vue) the version NVER tells (default 3.00); before 1.90
+                      the console knows neither NVER nor LPS
 
 Where the program finds it:
   --port N            link the device as "Com N": $XDG_CONFIG_HOME/ventrex/ports/comN
@@ -42,6 +47,10 @@ Weather (in the console's units):
   --rain CLICKS       daily rain, clicks of the collector (default 0)
   --rain-cal N        rain calibration, clicks per inch (default 100: 0.01 in collector);
                       a Vantage takes 100, 127 (0.2 mm) or 254 (0.1 mm)
+  --rain-hour CLICKS  (Vantage with LOOP2) rain of the last hour, clicks (default: the daily
+                      rain); 65535 is sent as it is, the console's dashes (no figure)
+  --rain-24h CLICKS   (Vantage with LOOP2) rain of the last 24 hours, clicks (default: the
+                      daily rain); 65535 as above
 Calibrations, Monitor II only (a Vantage applies its own before it answers):
   --temp-cal TENTHS   outside temperature calibration, tenths of a degree F (default 0)
   --baro-cal N        barometer calibration StnDrd, thousandths of inch Hg (default 0)
@@ -50,7 +59,7 @@ Calibrations, Monitor II only (a Vantage applies its own before it answers):
 Faults, to see how the program copes:
   --silent            answer nothing
   --refuse            answer every command with "!" (not understood)
-  --bad-crc           send LOOP packets with a wrong checksum
+  --bad-crc           send LOOP (and LOOP2) packets with a wrong checksum
   --no-outside        the outside sensor has no reading
   --drowsy            (Vantage) miss the byte that wakes the console
   --quiet             do not log the commands answered
@@ -59,6 +68,8 @@ Faults, to see how the program copes:
 
 struct Options {
     ventrex::weatherlink::ConsoleKind model = ventrex::weatherlink::ConsoleKind::Monitor2;
+    bool originalPro = false; // a Vantage Pro, whose firmware tells no version
+    std::optional<std::string> firmware;
     std::optional<std::int32_t> baud;
     std::optional<int> port;
     std::string link;
@@ -92,15 +103,21 @@ long rounded(double value) {
     return std::lround(value);
 }
 
-ventrex::weatherlink::ConsoleKind modelOf(const std::string& name) {
+void setModel(Options& options, const std::string& name) {
     using ventrex::weatherlink::ConsoleKind;
-    if (name == "monitor2")
-        return ConsoleKind::Monitor2;
-    if (name == "vantage-pro2")
-        return ConsoleKind::VantagePro;
-    if (name == "vue")
-        return ConsoleKind::VantageVue;
-    throw std::invalid_argument("--console: monitor2, vantage-pro2 or vue, not " + name);
+    options.originalPro = name == "vantage-pro";
+    if (name == "monitor2") {
+        options.model = ConsoleKind::Monitor2;
+    } else if (name == "vantage-pro") {
+        options.model = ConsoleKind::VantagePro; // the same station type as a Pro2
+    } else if (name == "vantage-pro2") {
+        options.model = ConsoleKind::VantagePro;
+    } else if (name == "vue") {
+        options.model = ConsoleKind::VantageVue;
+    } else {
+        throw std::invalid_argument("--console: monitor2, vantage-pro, vantage-pro2 or vue, not " +
+                                    name);
+    }
 }
 
 // The Vantage setup byte's rain collector bits for a number of clicks per inch.
@@ -117,11 +134,11 @@ std::uint8_t collectorOf(std::uint16_t clicksPerInch) {
     }
 }
 
-const char* nameOf(ventrex::weatherlink::ConsoleKind model) {
+const char* nameOf(const Options& options) {
     using ventrex::weatherlink::ConsoleKind;
-    switch (model) {
+    switch (options.model) {
     case ConsoleKind::VantagePro:
-        return "Vantage Pro2";
+        return options.originalPro ? "Vantage Pro" : "Vantage Pro2";
     case ConsoleKind::VantageVue:
         return "Vantage Vue";
     default:
@@ -129,10 +146,17 @@ const char* nameOf(ventrex::weatherlink::ConsoleKind model) {
     }
 }
 
+// The rain of the last hour and of the last 24 hours, in clicks, when given.
+struct RainWindows {
+    std::optional<std::uint16_t> lastHour;
+    std::optional<std::uint16_t> last24Hours;
+};
+
 // The Vantage console told the same weather as a Monitor II would be.
 void setUpVantage(ventrex::sim::VantageConsole& console, const ventrex::sim::Wm2Sensors& sensors,
                   std::optional<std::uint16_t> highWind, std::optional<std::uint16_t> rain,
-                  std::uint16_t rainCal, const ventrex::sim::Wm2Faults& faults, bool drowsy) {
+                  const RainWindows& windows, std::uint16_t rainCal, const Options& options,
+                  const ventrex::sim::Wm2Faults& faults, bool drowsy) {
     ventrex::sim::VantageSensors v;
     v.insideTenthsF = sensors.insideTenthsF;
     v.outsideTenthsF = sensors.outsideTenthsF;
@@ -147,6 +171,13 @@ void setUpVantage(ventrex::sim::VantageConsole& console, const ventrex::sim::Wm2
         console.setDailyHighWind(static_cast<std::uint8_t>(*highWind));
     if (rain)
         console.addRain(*rain);
+    const std::uint16_t dayRain = rain.value_or(0);
+    console.setRainWindows(windows.lastHour.value_or(dayRain),
+                           windows.last24Hours.value_or(dayRain));
+    if (options.originalPro)
+        console.setFirmware("");
+    else if (options.firmware)
+        console.setFirmware(*options.firmware);
     console.setRainCollector(collectorOf(rainCal));
     console.setFaults({.silent = faults.silent,
                        .refuse = faults.refuse,
@@ -163,6 +194,7 @@ int main(int argc, char** argv) {
     sim::Wm2Sensors sensors;
     sim::Wm2Faults faults;
     std::optional<std::uint16_t> highWind, rain;
+    RainWindows windows;
     std::uint16_t rainCal = 100, tempCal = 0, baroCal = 0, humCal = 0;
     bool drowsy = false;
     try {
@@ -181,7 +213,11 @@ int main(int argc, char** argv) {
             } else if (option == "--link") {
                 options.link = value();
             } else if (option == "--console") {
-                options.model = modelOf(value());
+                setModel(options, value());
+            } else if (option == "--firmware") {
+                options.firmware = value();
+                if (options.firmware->empty())
+                    throw std::invalid_argument("--firmware needs a version, such as 1.90");
             } else if (option == "--baud") {
                 options.baud =
                     within<std::int32_t>(option, wholeNumber(option, value()), 300, 115200);
@@ -204,6 +240,12 @@ int main(int argc, char** argv) {
                     option, rounded(number(option, value()) * 1000), 0, 65535);
             } else if (option == "--rain") {
                 rain = within<std::uint16_t>(option, wholeNumber(option, value()), 0, 65535);
+            } else if (option == "--rain-hour") {
+                windows.lastHour =
+                    within<std::uint16_t>(option, wholeNumber(option, value()), 0, 65535);
+            } else if (option == "--rain-24h") {
+                windows.last24Hours =
+                    within<std::uint16_t>(option, wholeNumber(option, value()), 0, 65535);
             } else if (option == "--rain-cal") {
                 rainCal = within<std::uint16_t>(option, wholeNumber(option, value()), 1, 32767);
             } else if (option == "--temp-cal") {
@@ -232,6 +274,10 @@ int main(int argc, char** argv) {
                                             " (see --help)");
             }
         }
+        if (options.firmware && (!weatherlink::isVantage(options.model) || options.originalPro))
+            throw std::invalid_argument("--firmware is for a Vantage Pro2 or Vue");
+        if ((windows.lastHour || windows.last24Hours) && !weatherlink::isVantage(options.model))
+            throw std::invalid_argument("--rain-hour and --rain-24h are for a Vantage console");
     } catch (const std::exception& e) {
         std::cerr << "ventrex-wm2sim: " << e.what() << '\n';
         return 2;
@@ -243,7 +289,8 @@ int main(int argc, char** argv) {
         const std::int32_t baud = options.baud.value_or(vantage ? 19200 : 2400);
         sim::Wm2Simulator simulator(baud, options.model);
         if (vantage) {
-            setUpVantage(simulator.vantage(), sensors, highWind, rain, rainCal, faults, drowsy);
+            setUpVantage(simulator.vantage(), sensors, highWind, rain, windows, rainCal, options,
+                         faults, drowsy);
         } else {
             auto& console = simulator.console();
             console.setSensors(sensors);
@@ -270,7 +317,7 @@ int main(int argc, char** argv) {
         std::cout << simulator.slavePath() << std::endl;
         if (!link.empty())
             std::cout << "linked as " << link.string() << std::endl;
-        std::cerr << "Simulating a " << nameOf(options.model) << " console at " << baud
+        std::cerr << "Simulating a " << nameOf(options) << " console at " << baud
                   << " baud; Ctrl+C ends it." << std::endl;
 
         simulator.start();
