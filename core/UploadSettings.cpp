@@ -190,6 +190,36 @@ UploadSettings tidyUploadSettings(UploadSettings settings) {
     return settings;
 }
 
+std::optional<std::string> uploadStoredText(UploadKey key, std::string_view given) {
+    UploadSettings one;
+    one[key] = std::string(given);
+    one = tidyUploadSettings(one);
+    if (uploadValueProblem(key, one[key]))
+        return std::nullopt;
+    return one[key];
+}
+
+std::optional<UploadKey> uploadKeyNamed(std::string_view name) {
+    for (const auto& info : kUploadSettings) {
+        if (info.name.size() == name.size() &&
+            std::equal(name.begin(), name.end(), info.name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            return info.key;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string>
+uploadProblemsAfter(const SettingsStore& store,
+                    const std::vector<std::pair<UploadKey, std::string>>& changes) {
+    UploadSettings settings = readUploadSettings(store);
+    for (const auto& [key, text] : changes)
+        settings[key] = text;
+    return uploadSettingsProblems(settings);
+}
+
 UploadSave saveUploadSettings(const UploadSettings& given, SettingsStore& store,
                               Messages& messages) {
     const UploadSettings settings = tidyUploadSettings(given);

@@ -31,17 +31,30 @@ struct UploadSettingInfo {
     std::string_view name;        // the key in the file
     std::string_view defaultText; // what a missing or empty key reads as
     bool secret;                  // never shown, logged or listed
+    std::string_view takes;       // what it takes, in words
+    std::string_view meaning;     // what it does, in one line
 };
 
 // Every key of the group, in the order they are listed.
 inline constexpr std::array<UploadSettingInfo, 7> kUploadSettings = {{
-    {UploadKey::Upload, "Upload", "0", false},
-    {UploadKey::Callsign, "Callsign", "", false},
-    {UploadKey::Passcode, "Passcode", "-1", true},
-    {UploadKey::Latitude, "Latitude", "", false},
-    {UploadKey::Longitude, "Longitude", "", false},
-    {UploadKey::UploadServer, "UploadServer", "", false},
-    {UploadKey::UploadInterval, "UploadInterval", "10", false},
+    {UploadKey::Upload, "Upload", "0", false, "0 or 1 (off, on)",
+     "Upload the weather to APRS-IS or CWOP after the polls"},
+    {UploadKey::Callsign, "Callsign", "", false,
+     "a call sign with an optional SSID (N0CALL-13) or a CWOP id (CW1234)",
+     "The call or CWOP id the weather goes out under"},
+    {UploadKey::Passcode, "Passcode", "-1", true, "a number from 0 to 32767, or -1 for none",
+     "The call's APRS-IS passcode; a CWOP id needs none"},
+    {UploadKey::Latitude, "Latitude", "", false,
+     "degrees^minutes and N or S (42^37.14N), or decimal degrees (42.619)",
+     "The station's latitude"},
+    {UploadKey::Longitude, "Longitude", "", false,
+     "degrees^minutes and E or W (071^20.83W), or decimal degrees (-71.347)",
+     "The station's longitude"},
+    {UploadKey::UploadServer, "UploadServer", "", false,
+     "host:port, or nothing for the usual server of the call",
+     "The server; empty: cwop.aprs.net:14580 for a CWOP id, rotate.aprs2.net:14580 otherwise"},
+    {UploadKey::UploadInterval, "UploadInterval", "10", false,
+     "a whole number of minutes from 5 to 1440", "Minutes between uploads"},
 }};
 
 inline constexpr int kMinimumUploadMinutes = 5;
@@ -78,6 +91,16 @@ std::optional<std::string> uploadValueProblem(UploadKey key, std::string_view te
 std::vector<std::string> uploadSettingsProblems(const UploadSettings& settings);
 // The texts as they are kept: blanks at either end gone, the call in capitals.
 UploadSettings tidyUploadSettings(UploadSettings settings);
+// One value as it is kept, or nullopt when it has a problem of its own.
+std::optional<std::string> uploadStoredText(UploadKey key, std::string_view given);
+// The key of that name, in any case.
+std::optional<UploadKey> uploadKeyNamed(std::string_view name);
+// The problems of the group once these values replace what the store holds: what a change of
+// some keys by name must not leave behind (a licensed call without its passcode, say). Throws
+// StoreError.
+std::vector<std::string>
+uploadProblemsAfter(const SettingsStore& store,
+                    const std::vector<std::pair<UploadKey, std::string>>& changes);
 
 // The Save of the options window for the group: the settings tidied and checked, then stored.
 enum class UploadSave {

@@ -216,6 +216,28 @@ TEST(UploadSettings, ValuesTogether) {
     }
 }
 
+// What a change of some keys by name comes to: each value tidied and checked on its own, then
+// the group as it would be stored.
+TEST(UploadSettings, ChangesByNameOverWhatIsStored) {
+    EXPECT_EQ(uploadKeyNamed("callsign"), UploadKey::Callsign);
+    EXPECT_EQ(uploadKeyNamed("UPLOADINTERVAL"), UploadKey::UploadInterval);
+    EXPECT_FALSE(uploadKeyNamed("Call"));
+    EXPECT_EQ(uploadStoredText(UploadKey::Callsign, " n0call-13 "), "N0CALL-13");
+    EXPECT_EQ(uploadStoredText(UploadKey::Passcode, ""), "-1");
+    EXPECT_FALSE(uploadStoredText(UploadKey::UploadInterval, "4"));
+
+    test::MemoryStore store;
+    store.write("Upload", "Callsign", "CW1234");
+    EXPECT_TRUE(uploadProblemsAfter(store, {{UploadKey::Upload, "0"}}).empty());
+    EXPECT_EQ(uploadProblemsAfter(store, {{UploadKey::Upload, "1"}}),
+              std::vector<std::string>{
+                  "Upload is on, but the station's Latitude and Longitude are not both given."});
+    EXPECT_EQ(uploadProblemsAfter(store, {{UploadKey::Callsign, "N0CALL"}}).size(), 1u);
+    EXPECT_TRUE(uploadProblemsAfter(
+                    store, {{UploadKey::Callsign, "N0CALL"}, {UploadKey::Passcode, "13023"}})
+                    .empty());
+}
+
 TEST(UploadSettings, PlanTakesTheUsualServerOfTheCall) {
     using K = UploadKey;
     auto settings = settingsWith({{K::Upload, "1"},
