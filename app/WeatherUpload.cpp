@@ -129,7 +129,7 @@ void WeatherUpload::finish(const UploadResult& result, unsigned upload, std::tim
         const bool recovered = !m_reported.empty();
         m_reported.clear();
         if (recovered)
-            m_messages.showMessage("The weather is uploaded to " + server + " again.");
+            m_messages.showNotice("The weather is uploaded to " + server + " again.");
         keep(pollTime);
     }
     if (m_finished)
@@ -142,7 +142,7 @@ void WeatherUpload::keep(std::time_t pollTime) {
         m_logReported = false;
     } catch (const std::exception& error) {
         if (!m_logReported)
-            m_messages.showMessage(std::string(error.what()) +
+            m_messages.showNotice(std::string(error.what()) +
                                    "; the upload interval is not kept from one run to the next.");
         m_logReported = true;
     }
@@ -159,7 +159,7 @@ void WeatherUpload::gaveUp(int seconds) {
 
 void WeatherUpload::fail(int fault, const std::string& text) {
     if (m_reported.insert(fault).second)
-        m_messages.showMessage(text);
+        m_messages.showNotice(text);
 }
 
 } // namespace ventrex

@@ -20,7 +20,8 @@ inline constexpr std::time_t kUploadDueSlackSeconds = 30;
 
 // The upload of the weather to APRS-IS after a poll that wrote a fresh beacon: at most once
 // per UploadInterval, never queued and never sent again. Its faults are each reported once
-// until an upload is accepted again; the passcode never appears in them.
+// until an upload is accepted again, as notices beside a poll that did write its beacon; the
+// passcode never appears in them.
 class WeatherUpload {
 public:
     // What became of the latest beacon.

@@ -71,8 +71,9 @@ struct Folder {
         fs::copy_file(DOWNLOAD_FILE, path / "download.txt");
         std::ofstream(path / "cfg/ventrex/settings.ini")
             << "[Properties]\n4=0\n5=" << (path / "download.txt").string() << "\n";
-        // The program's own settings, and no display: as cron runs it.
+        // The program's own settings and history, and no display: as cron runs it.
         setenv("XDG_CONFIG_HOME", (path / "cfg").c_str(), 1);
+        setenv("XDG_STATE_HOME", (path / "state").c_str(), 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("QT_QPA_PLATFORM");

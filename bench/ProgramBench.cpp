@@ -1,5 +1,7 @@
 // Start-up and idle cost of the real program, each against a bare Qt Widgets program (one empty
-// window) measured in the same run, on the same desktop, with the same environment:
+// window) measured in the same run, on the same desktop, with the same environment; its memory
+// also against the bare program's window with parts like the main window's (menu bar, toolbar
+// with the style's pictures, labels and line edits with text), where what is left is our own:
 // - tray_area: an X server of the bench's own (Xvfb) with a tray host (trayer). AutoStart's start
 //   shows the wait window, polls, and hides the main window behind its tray icon: what users run.
 // - no_tray_area: the same X server without a tray host; AutoStart shows the main window, since
@@ -12,6 +14,8 @@
 // time both used by then is given beside the wall time, since a busy machine stretches the wall
 // time of both unevenly. Resident memory is read a second after that for both, and after ten
 // minutes of polling for the program.
+// The history window, which comes in a module of its own, is opened on a week of one-minute polls
+// (openHistoryWindow): its time and memory, and that nothing of it is loaded before.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -20,8 +24,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,6 +38,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/SqliteWeatherHistory.h"
+#include "tools/sim/weather/SimulatedWeather.h"
 
 extern char** environ;
 
@@ -297,10 +306,11 @@ struct Session {
         }
     }
 
-    // The program's settings folder and runtime folder are the folder's own.
+    // The program's settings, state and runtime folders are the folder's own.
     Environment in(const Folder& folder) const {
         Environment all = env;
         all["XDG_CONFIG_HOME"] = (folder.path / "cfg").string();
+        all["XDG_STATE_HOME"] = (folder.path / "state").string();
         all["XDG_RUNTIME_DIR"] = folder.path.string();
         return all;
     }
@@ -339,8 +349,43 @@ Started startUntilFile(const std::string& program, const std::vector<std::string
     return started;
 }
 
+// A bare window (empty, or with parts like the main window's: --parts) to its first event loop
+// run; its resident memory a second later, -1 when it did not start.
+struct BareRun {
+    Started started;
+    double rss = -1;
+};
+BareRun runBare(const Session& session, const Folder& folder, bool parts) {
+    const fs::path mark = folder.path / (parts ? "parts-ready" : "bare-ready");
+    std::vector<std::string> args{"--ready", mark.string()};
+    if (parts)
+        args.push_back("--parts");
+    BareRun run;
+    run.started = startUntilFile(BARE_QT_WINDOW, args, session.in(folder), folder, mark);
+    if (run.started.seconds >= 0) {
+        std::this_thread::sleep_for(kSettle);
+        run.rss = static_cast<double>(statusValue(run.started.pid, "VmRSS"));
+    }
+    stop(run.started.pid);
+    return run;
+}
+
+// The median, least and greatest of the values as counters <name>_median, _min and _max.
+void spread(benchmark::State& state, const std::string& name, std::vector<double> values) {
+    if (values.empty())
+        return;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    state.counters[name + "_median"] =
+        n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    state.counters[name + "_min"] = values.front();
+    state.counters[name + "_max"] = values.back();
+}
+
 // AutoStart from a download file to the first beacon, against the bare program to its first
-// event loop run; then the memory of both a second later.
+// event loop run; then the memory of both a second later, and of the bare window with parts like
+// the main window's (the fair yardstick for the shown window: the same kinds of widgets, text
+// and pictures, so that what is left over is the program's own).
 void startUpToFirstBeacon(benchmark::State& state, Desktop desktop) {
     const Session session(state, desktop);
     double ventrexSeconds = 0;
@@ -348,8 +393,12 @@ void startUpToFirstBeacon(benchmark::State& state, Desktop desktop) {
     double ventrexCpu = 0;
     double bareCpu = 0;
     double rss = 0;
-    double bareRss = 0;
+    double bareRssSum = 0;
+    double partsRssSum = 0;
     double shown = 0;
+    std::vector<double> rssRatios;
+    std::vector<double> partsRatios;
+    std::vector<double> rssValues;
     for (auto _ : state) {
         const Folder folder("18=1\n");
         const Started ventrex = startUntilFile(VENTREX_PROGRAM, {}, session.in(folder), folder,
@@ -360,22 +409,26 @@ void startUpToFirstBeacon(benchmark::State& state, Desktop desktop) {
             break;
         }
         std::this_thread::sleep_for(kSettle);
-        rss += static_cast<double>(statusValue(ventrex.pid, "VmRSS"));
+        const auto ventrexRss = static_cast<double>(statusValue(ventrex.pid, "VmRSS"));
         shown += session.mainWindowShown(ventrex.pid);
         stop(ventrex.pid);
 
-        const fs::path mark = folder.path / "bare-ready";
-        const Started bare = startUntilFile(BARE_QT_WINDOW, {"--ready", mark.string()},
-                                            session.in(folder), folder, mark);
-        if (bare.seconds < 0) {
+        const BareRun plain = runBare(session, folder, false);
+        const BareRun parts = runBare(session, folder, true);
+        if (plain.rss < 0 || parts.rss < 0) {
             state.SkipWithError("the bare program did not start");
-            stop(bare.pid);
             break;
         }
-        std::this_thread::sleep_for(kSettle);
-        bareRss += static_cast<double>(statusValue(bare.pid, "VmRSS"));
-        stop(bare.pid);
+        const Started& bare = plain.started;
+        const double barePlainRss = plain.rss;
+        const double partsRss = parts.rss;
 
+        rss += ventrexRss;
+        bareRssSum += barePlainRss;
+        partsRssSum += partsRss;
+        rssValues.push_back(ventrexRss);
+        rssRatios.push_back(ventrexRss / barePlainRss);
+        partsRatios.push_back(ventrexRss / partsRss);
         ventrexSeconds += ventrex.seconds;
         bareSeconds += bare.seconds;
         ventrexCpu += ventrex.cpuSeconds;
@@ -383,7 +436,7 @@ void startUpToFirstBeacon(benchmark::State& state, Desktop desktop) {
         state.SetIterationTime(ventrex.seconds);
     }
     const auto n = static_cast<double>(state.iterations());
-    if (n == 0)
+    if (n == 0 || rssRatios.empty())
         return;
     state.counters["ventrex_ms"] = ventrexSeconds / n * 1000;
     state.counters["bare_qt_ms"] = bareSeconds / n * 1000;
@@ -392,8 +445,13 @@ void startUpToFirstBeacon(benchmark::State& state, Desktop desktop) {
     state.counters["bare_qt_cpu_ms"] = bareCpu / n * 1000;
     state.counters["cpu_ratio"] = ventrexCpu / bareCpu;
     state.counters["rss_kB"] = rss / n;
-    state.counters["bare_qt_rss_kB"] = bareRss / n;
-    state.counters["rss_ratio"] = rss / bareRss;
+    state.counters["bare_qt_rss_kB"] = bareRssSum / n;
+    state.counters["rss_ratio"] = rss / bareRssSum;
+    state.counters["parts_qt_rss_kB"] = partsRssSum / n;
+    state.counters["parts_rss_ratio"] = rss / partsRssSum;
+    spread(state, "rss_kB", rssValues);
+    spread(state, "rss_ratio", rssRatios);
+    spread(state, "parts_rss_ratio", partsRatios);
     state.counters["main_window_shown"] = shown / n;
 }
 BENCHMARK_CAPTURE(startUpToFirstBeacon, tray_area, Desktop::TrayArea)
@@ -432,12 +490,8 @@ void idleTenMinutes(benchmark::State& state, Desktop desktop) {
         const long rss = statusValue(ventrex.pid, "VmRSS");
         stop(ventrex.pid);
 
-        const fs::path mark = folder.path / "bare-ready";
-        const Started bare = startUntilFile(BARE_QT_WINDOW, {"--ready", mark.string()},
-                                            session.in(folder), folder, mark);
-        std::this_thread::sleep_for(kSettle);
-        const long bareRss = statusValue(bare.pid, "VmRSS");
-        stop(bare.pid);
+        const double barePlainRss = runBare(session, folder, false).rss;
+        const double partsRss = runBare(session, folder, true).rss;
 
         // The compression itself costs CPU at every wake-up: an empty one-second timer under the
         // same clock shows how much.
@@ -456,8 +510,10 @@ void idleTenMinutes(benchmark::State& state, Desktop desktop) {
         state.SetIterationTime(cpu);
         state.counters["cpu_s_10min"] = cpu;
         state.counters["rss_kB"] = static_cast<double>(rss);
-        state.counters["bare_qt_rss_kB"] = static_cast<double>(bareRss);
-        state.counters["rss_ratio"] = static_cast<double>(rss) / static_cast<double>(bareRss);
+        state.counters["bare_qt_rss_kB"] = barePlainRss;
+        state.counters["rss_ratio"] = static_cast<double>(rss) / barePlainRss;
+        state.counters["parts_qt_rss_kB"] = partsRss;
+        state.counters["parts_rss_ratio"] = static_cast<double>(rss) / partsRss;
     }
 }
 BENCHMARK_CAPTURE(idleTenMinutes, tray_area, Desktop::TrayArea)
@@ -468,6 +524,143 @@ BENCHMARK_CAPTURE(idleTenMinutes, offscreen, Desktop::Offscreen)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// Whether the program has the library mapped, from /proc/<pid>/maps.
+bool mapsHold(pid_t pid, const std::string& library) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    const std::string maps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return maps.find(library) != std::string::npos;
+}
+
+// A week of one-minute polls up to now, made once per run (on a memory file system when there
+// is one: ten thousand commits) and copied into each program's state folder.
+const fs::path& seededWeek() {
+    // Its folder goes when the bench ends.
+    struct Made {
+        Made() {
+            const fs::path under =
+                fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+            std::string pattern = (under / "ventrex-week-XXXXXX").string();
+            folder = mkdtemp(pattern.data());
+        }
+        ~Made() { fs::remove_all(folder); }
+        fs::path folder;
+    };
+    static const Made made;
+    static const fs::path file = [] {
+        const fs::path store = made.folder / "history.sqlite3";
+        const std::int64_t now = std::time(nullptr);
+        ventrex::SqliteWeatherHistory history(store);
+        for (const ventrex::HistoryRow& row :
+             ventrex::sim::simulatedWeather(now - 7 * 24 * 3600, now, 60))
+            history.record(row);
+        return store;
+    }();
+    return file;
+}
+
+// CPU time the program goes on using until it has been idle for `quiet`, in seconds.
+double cpuUntilIdle(pid_t pid, std::chrono::milliseconds quiet, std::chrono::seconds limit) {
+    const double start = threadSeconds(pid);
+    double last = start;
+    auto since = Clock::now();
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        std::this_thread::sleep_for(20ms);
+        const double now = threadSeconds(pid);
+        if (now - last > 0.002) {
+            last = now;
+            since = Clock::now();
+        } else if (Clock::now() - since >= quiet) {
+            break;
+        }
+    }
+    return last - start;
+}
+
+// The history window on a week of one-minute polls (10,081 rows), opened from the shown main
+// window with Ctrl+H on an X server without a tray host: the time until it shows and the CPU
+// time the program spent on it, then its last 7 days (Alt+D) until the program is idle again,
+// and the resident memory before, after opening and with the week shown. Whether the window's
+// module is loaded before the window opens, and after, is read from the program's maps.
+void openHistoryWindow(benchmark::State& state) {
+    const Session session(state, Desktop::NoTrayArea);
+    if (session.x == nullptr)
+        return;
+    const fs::path& week = seededWeek();
+    double openSeconds = 0;
+    double openCpu = 0;
+    double weekCpu = 0;
+    double rssBefore = 0;
+    double rssOpen = 0;
+    double rssWeek = 0;
+    double loadedBefore = 0;
+    double loadedAfter = 0;
+    for (auto _ : state) {
+        const Folder folder("18=1\n");
+        fs::create_directories(folder.path / "state/ventrex");
+        fs::copy_file(week, folder.path / "state/ventrex/history.sqlite3");
+        Environment env = session.in(folder);
+        env["XDG_STATE_HOME"] = (folder.path / "state").string();
+        const Started ventrex =
+            startUntilFile(VENTREX_PROGRAM, {}, env, folder, folder.path / "wxaprs.txt");
+        const std::string pid = std::to_string(ventrex.pid);
+        const std::vector<std::string> mainWindow = {"search", "--sync", "--onlyvisible", "--pid",
+                                                     pid, "--name", "^ventrex +[0-9]"};
+        if (ventrex.seconds < 0 || !session.x->xdotool(mainWindow)) {
+            state.SkipWithError("no beacon or no main window");
+            stop(ventrex.pid);
+            break;
+        }
+        std::this_thread::sleep_for(kSettle);
+        rssBefore += static_cast<double>(statusValue(ventrex.pid, "VmRSS"));
+        loadedBefore += mapsHold(ventrex.pid, "libventrex-history.so") ? 1 : 0;
+
+        const double cpuAtStart = threadSeconds(ventrex.pid);
+        const auto start = Clock::now();
+        std::vector<std::string> press = mainWindow;
+        press.insert(press.end(), {"windowfocus", "--sync", "key", "ctrl+h"});
+        session.x->xdotool(press);
+        const bool shown = waitFor(
+            [&] {
+                return session.x->xdotool(
+                    {"search", "--onlyvisible", "--pid", pid, "--name", "^Ventrex History$"});
+            },
+            30000ms);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!shown) {
+            state.SkipWithError("the history window did not show");
+            stop(ventrex.pid);
+            break;
+        }
+        cpuUntilIdle(ventrex.pid, 300ms, 10s);
+        openCpu += threadSeconds(ventrex.pid) - cpuAtStart;
+        openSeconds += seconds;
+        std::this_thread::sleep_for(kSettle);
+        rssOpen += static_cast<double>(statusValue(ventrex.pid, "VmRSS"));
+        loadedAfter += mapsHold(ventrex.pid, "libventrex-history.so") ? 1 : 0;
+
+        // The new window has the focus.
+        session.x->xdotool({"key", "alt+d"});
+        weekCpu += cpuUntilIdle(ventrex.pid, 300ms, 20s);
+        std::this_thread::sleep_for(kSettle);
+        rssWeek += static_cast<double>(statusValue(ventrex.pid, "VmRSS"));
+        stop(ventrex.pid);
+        state.SetIterationTime(seconds);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    if (n == 0)
+        return;
+    state.counters["open_ms"] = openSeconds / n * 1000;
+    state.counters["open_cpu_ms"] = openCpu / n * 1000;
+    state.counters["week_cpu_ms"] = weekCpu / n * 1000;
+    state.counters["rss_before_kB"] = rssBefore / n;
+    state.counters["rss_open_kB"] = rssOpen / n;
+    state.counters["rss_week_kB"] = rssWeek / n;
+    state.counters["module_before_open"] = loadedBefore / n;
+    state.counters["module_after_open"] = loadedAfter / n;
+}
+BENCHMARK(openHistoryWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

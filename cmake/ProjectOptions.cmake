@@ -23,3 +23,16 @@ function(ventrex_plain_library name)
     add_library(${name} STATIC ${ARGN})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
+
+# A private module of the program (ventrex_private_module(<name> <version script> <sources...>)):
+# a shared module that the program loads with dlopen, built beside the program and installed
+# beside the station library, where the program looks for both. Only the names its version
+# script lists leave it.
+function(ventrex_private_module name map)
+    add_library(${name} MODULE ${ARGN})
+    target_link_options(${name} PRIVATE "LINKER:--version-script=${map}")
+    set_target_properties(${name} PROPERTIES
+        LINK_DEPENDS ${map}
+        LIBRARY_OUTPUT_DIRECTORY ${VENTREX_BIN_DIR})
+    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/ventrex)
+endfunction()

@@ -1,11 +1,15 @@
 #include "core/Beacon.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "core/AppIdentity.h"
@@ -83,9 +87,17 @@ BeaconWriteError::BeaconWriteError(const std::filesystem::path& file, const std:
     : std::runtime_error("Cannot write the beacon file " + file.string() + ": " + reason),
       m_file(file), m_reason(reason) {}
 
-std::string beaconTemporaryName(int attempt) {
-    return "." + std::string(kBeaconFileName) + "." + std::to_string(::getpid()) + "." +
+namespace {
+
+std::string temporaryName(long long writer, int attempt) {
+    return "." + std::string(kBeaconFileName) + "." + std::to_string(writer) + "." +
            std::to_string(attempt);
+}
+
+} // namespace
+
+std::string beaconTemporaryName(int attempt) {
+    return temporaryName(::getpid(), attempt);
 }
 
 namespace {
@@ -143,6 +155,52 @@ int writeAll(int fd, std::string_view text) {
         text.remove_prefix(static_cast<std::size_t>(written));
     }
     return 0;
+}
+
+// The process that made a temporary file of this name, or 0 when the name is not exactly one
+// that a writer gives.
+pid_t writerOf(std::string_view name) {
+    const std::string prefix = "." + std::string(kBeaconFileName) + ".";
+    if (!name.starts_with(prefix))
+        return 0;
+    const std::string_view rest = name.substr(prefix.size());
+    long long writer = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), writer);
+    if (error != std::errc() || writer <= 0 || writer > std::numeric_limits<pid_t>::max())
+        return 0;
+    for (int attempt = 0; attempt < kBeaconTemporaryAttempts; ++attempt)
+        if (name == temporaryName(writer, attempt))
+            return static_cast<pid_t>(writer);
+    return 0;
+}
+
+// Removes what writers of this folder left when they died between creating their temporary
+// file and the rename (a power cut, kill -9): regular files under the names writers give, whose
+// process no longer exists. The file of a writer still running, ours, other names, links and
+// folders stay. Nothing here fails the write.
+void removeDeadWritersFiles(int dir) {
+    const int listing = ::dup(dir);
+    if (listing < 0)
+        return;
+    DIR* folder = ::fdopendir(listing);
+    if (folder == nullptr) {
+        ::close(listing);
+        return;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        const pid_t writer = writerOf(entry->d_name);
+        if (writer == 0 || writer == ::getpid())
+            continue;
+        struct stat file {};
+        if (::fstatat(dir, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(file.st_mode))
+            continue;
+        // ESRCH only: a process of another user answers EPERM and lives.
+        if (::kill(writer, 0) == 0 || errno != ESRCH)
+            continue;
+        ::unlinkat(dir, entry->d_name, 0);
+    }
+    ::closedir(folder);
 }
 
 } // namespace
@@ -213,7 +271,8 @@ void writeBeacon(const std::filesystem::path& folder, std::string_view beaconTex
         discard(errno);
     if (::renameat(dir.get(), temporary.c_str(), dir.get(), target.filename().c_str()) != 0)
         discard(errno);
-    // The rename itself reaches the disk with the folder.
+    removeDeadWritersFiles(dir.get());
+    // The rename (and the removals) reach the disk with the folder.
     ::fsync(dir.get());
 }
 

@@ -67,7 +67,8 @@ private:
 // names when that file's folder exists. The replaced file keeps its permission bits. A read-only
 // wxaprs.txt or folder refuses the write as it would for an ordinary user, also when we run as
 // root. Throws BeaconWriteError naming the file that was to be replaced; the old file then stays
-// as it was.
+// as it was. A write that succeeds also removes the temporary files that writers of that folder
+// left when they died before their rename (their process is gone); nothing else.
 void writeBeacon(const std::filesystem::path& folder, std::string_view beaconText);
 
 // The end of every poll and manual save: the beacon of the fields becomes BeaconText and is

@@ -31,10 +31,10 @@ struct ManualConversion {
 
 // Converts the boxes from display units (UnitsMetric 1: m/s, Celsius, mb; otherwise knots,
 // Fahrenheit, inch Hg; rain in mm) into the beacon's fixed-width fields (mph, hundredths of an
-// inch); the rain of the last hour and day are not known here and go out as dots. An empty box is a value
-// the user does not know and is sent as dots, but a form of empty boxes is refused. A box holding
-// no number, or a value no station could read (a direction outside 0..360, a humidity outside
-// 0..100, a negative speed or rain, a speed or temperature beyond its field, a rain above
+// inch); the rain of the last hour and day are not known here and go out as dots. An empty box is a
+// value the user does not know and is sent as dots, but a form of empty boxes is refused. A box
+// holding no number, or a value no station could read (a direction outside 0..360, a humidity
+// outside 0..100, a negative speed or rain, a speed or temperature beyond its field, a rain above
 // 2000 mm, a pressure that is not above 0 or does not fit), is refused.
 ManualConversion convertManual(const ManualBoxes& boxes, bool metric, char decSep);
 

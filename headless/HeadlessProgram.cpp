@@ -34,10 +34,10 @@ HeadlessProgram::HeadlessProgram(std::ostream& messages)
                    QCoreApplication::exit(0);
                },
            .beaconWritten = [this](const std::string& time) { m_messages.beaconWritten(time); }}),
-      m_ultimeter(m_serial), m_uploadMessages(messages),
-      m_upload(m_state, m_store, m_clock, m_uploadMessages, m_uploader, m_uploadLog),
+      m_ultimeter(m_serial),
+      m_upload(m_state, m_store, m_clock, m_messages, m_uploader, m_uploadLog),
       m_pollView(m_view, m_upload), m_context{m_state, m_clock, m_locale, m_messages, m_pollView},
-      m_poller(m_context, m_view, m_loader, m_messages, m_ultimeter),
+      m_poller(m_context, m_view, m_loader, m_messages, m_ultimeter, m_history),
       m_program(m_state, m_store, m_messages, m_clock, m_locale, m_view, m_view, m_poller) {
     m_minuteTimer.setInterval(kMinute);
     QObject::connect(&m_minuteTimer, &QTimer::timeout, [this] { m_program.minuteTick(); });

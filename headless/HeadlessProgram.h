@@ -16,6 +16,8 @@
 #include "platform/DlStationLibraryLoader.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SerialPort.h"
+#include "platform/SqliteWeatherHistory.h"
+#include "platform/StatePaths.h"
 #include "platform/SystemClock.h"
 #include "platform/UploadLogFile.h"
 #include "sources/Poller.h"
@@ -62,7 +64,7 @@ private:
     SerialPort m_serial;
     UltimeterLink m_ultimeter;
     DlStationLibraryLoader m_loader;
-    StderrLines m_uploadMessages;
+    LazySqliteWeatherHistory m_history{historyFile()};
     AprsIsUploader m_uploader;
     UploadLogFile m_uploadLog;
     WeatherUpload m_upload;

@@ -16,6 +16,7 @@ enum class Mode { Desktop, Headless, Once, Help };
 
 constexpr std::string_view kUsage =
     "Usage: ventrex [--headless | --once | --help]\n"
+    "       ventrex history [--since DURATION]\n"
     "Reads the weather station set in the options and writes the APRS weather beacon\n"
     "wxaprs.txt in the current folder.\n"
     "\n"
@@ -26,9 +27,12 @@ constexpr std::string_view kUsage =
     "                the beacon (and, with Upload on, the upload was accepted or not yet\n"
     "                due), 1 when not (the reason on standard error)\n"
     "  --help        this text\n"
+    "  history       the weather history as CSV on standard output, one line per poll;\n"
+    "                --since how far back: 24h (the default), 7d, 90m, ...\n"
     "\n"
     "With \"Only manual input\" set, --headless and --once poll nothing and end with status 2.\n"
-    "The options are kept in $XDG_CONFIG_HOME/ventrex/settings.ini (~/.config/ventrex/...).\n";
+    "The options are kept in $XDG_CONFIG_HOME/ventrex/settings.ini (~/.config/ventrex/...),\n"
+    "the weather history in $XDG_STATE_HOME/ventrex/history.sqlite3 (~/.local/state/...).\n";
 
 struct Choice {
     Mode mode = Mode::Desktop;

@@ -26,7 +26,7 @@ void StderrMessages::showMessage(const std::string& text) {
     m_out << "ventrex: " << line << std::endl;
 }
 
-void StderrLines::showMessage(const std::string& text) {
+void StderrMessages::showNotice(const std::string& text) {
     m_out << "ventrex: " << oneLine(text) << std::endl;
 }
 

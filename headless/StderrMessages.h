@@ -17,6 +17,8 @@ public:
     explicit StderrMessages(std::ostream& out);
 
     void showMessage(const std::string& text) override;
+    // Beside a poll that wrote its beacon: one line as well, but no failed poll.
+    void showNotice(const std::string& text) override;
     void showLibraryNotice() override;
 
     // A poll wrote the beacon: after failures this says so once, and a failure that comes back
@@ -28,17 +30,6 @@ public:
 private:
     std::ostream& m_out;
     std::set<std::string> m_shown;
-};
-
-// Messages that keep their own rules of repetition (the upload's): each one line on the error
-// stream, "ventrex: " and the text, every time.
-class StderrLines : public Messages {
-public:
-    explicit StderrLines(std::ostream& out) : m_out(out) {}
-    void showMessage(const std::string& text) override;
-
-private:
-    std::ostream& m_out;
 };
 
 // A message as one line: line breaks and tabs become blanks, and blanks at either end go.

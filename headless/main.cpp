@@ -1,10 +1,19 @@
+#include <ctime>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "headless/HistoryCommand.h"
 #include "headless/RunHeadless.h"
 #include "platform/DesktopModule.h"
+#include "platform/StatePaths.h"
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "history")
+        return ventrex::runHistoryCommand(std::vector<std::string_view>(argv + 2, argv + argc),
+                                          ventrex::historyFile(), std::time(nullptr), std::cout,
+                                          std::cerr);
     // --headless, --once and --help run before any window system is touched.
     if (const auto status = ventrex::runHeadlessIfAsked(argc, argv))
         return *status;

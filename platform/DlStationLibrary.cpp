@@ -62,6 +62,8 @@ std::unique_ptr<DlStationLibrary> DlStationLibrary::load(const std::filesystem::
         l.m_getRainLastHour = nullptr;
         l.m_getRainLast24Hours = nullptr;
     }
+    // Optional as well: without it the console goes unnamed and keeps no history.
+    resolve(handle, "GetStationType", l.m_getStationType, nullptr);
     return library;
 }
 
@@ -113,6 +115,9 @@ float DlStationLibrary::GetRainLastHour() {
 }
 float DlStationLibrary::GetRainLast24Hours() {
     return m_getRainLast24Hours != nullptr ? m_getRainLast24Hours() : kUnknownRainWindow;
+}
+std::int16_t DlStationLibrary::GetStationType() {
+    return m_getStationType != nullptr ? m_getStationType() : kUnknownStationType;
 }
 
 } // namespace ventrex

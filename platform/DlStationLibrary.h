@@ -16,9 +16,9 @@ namespace ventrex {
 //   int16_t GetWindDirection(void);   float GetDailyRain(void);   int16_t GetRainCal(void);
 //   int16_t GetOutsideHumidity(void);   void CloseCommPort(void);
 //   void ClearHiWindSpeed(void);   void ClearDailyRain(void);
-//   float GetRainLastHour(void);   float GetRainLast24Hours(void);
-// The last two came later: a library from before them (an old copy left in a folder) still
-// reads the station, and its rain of the last hour and day are unknown.
+//   float GetRainLastHour(void);   float GetRainLast24Hours(void);   int16_t GetStationType(void);
+// The last three came later: a library from before them (an old copy left in a folder) still
+// reads the station; its rain of the last hour and day are unknown and its console unnamed.
 class DlStationLibrary : public StationLibrary {
 public:
     // The library in `file` with the twelve operations it cannot do without, or nullptr when
@@ -47,6 +47,7 @@ public:
     float GetRainLast24Hours() override;
     // Whether the library has the operations of the rain of the last hour and day.
     bool hasRainWindows() const { return m_getRainLastHour != nullptr; }
+    std::int16_t GetStationType() override;
 
 private:
     using VoidFn = void (*)();
@@ -72,6 +73,7 @@ private:
     VoidFn m_clearDailyRain = nullptr;
     FloatFn m_getRainLastHour = nullptr; // both or neither
     FloatFn m_getRainLast24Hours = nullptr;
+    ShortFn m_getStationType = nullptr;
 };
 
 } // namespace ventrex

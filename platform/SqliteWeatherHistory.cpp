@@ -23,26 +23,38 @@ CREATE TABLE IF NOT EXISTS polls (
     rain_day_in   REAL,
     humidity      REAL,
     pressure_hpa  REAL,
-    rain_total_in REAL
+    rain_total_in REAL,
+    rain_cleared_in REAL
 );
 CREATE INDEX IF NOT EXISTS polls_by_time ON polls(time);
 )";
 
+// Columns that came after the first schema, for a store that an earlier version made.
+constexpr std::array<const char*, 1> kAddedColumns = {"rain_cleared_in"};
+
 // The optional columns in the order of the schema, after time and source.
 constexpr std::array kValueMembers = {
-    &HistoryRow::windDirection,     &HistoryRow::windMph,           &HistoryRow::gustMph,
-    &HistoryRow::temperatureF,      &HistoryRow::rainLastHourInches,
-    &HistoryRow::rainLast24HoursInches, &HistoryRow::rainOfDayInches, &HistoryRow::humidity,
-    &HistoryRow::pressureHpa,       &HistoryRow::rainTotalInches,
+    &HistoryRow::windDirection,
+    &HistoryRow::windMph,
+    &HistoryRow::gustMph,
+    &HistoryRow::temperatureF,
+    &HistoryRow::rainLastHourInches,
+    &HistoryRow::rainLast24HoursInches,
+    &HistoryRow::rainOfDayInches,
+    &HistoryRow::humidity,
+    &HistoryRow::pressureHpa,
+    &HistoryRow::rainTotalInches,
+    &HistoryRow::rainClearedInches,
 };
 
 constexpr const char* kInsert =
     "INSERT INTO polls (time, source, wind_dir, wind_mph, gust_mph, temp_f, rain_1h_in, "
-    "rain_24h_in, rain_day_in, humidity, pressure_hpa, rain_total_in) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    "rain_24h_in, rain_day_in, humidity, pressure_hpa, rain_total_in, rain_cleared_in) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr const char* kSelect =
     "SELECT time, source, wind_dir, wind_mph, gust_mph, temp_f, rain_1h_in, rain_24h_in, "
-    "rain_day_in, humidity, pressure_hpa, rain_total_in FROM polls WHERE time >= ? "
+    "rain_day_in, humidity, pressure_hpa, rain_total_in, rain_cleared_in FROM polls "
+    "WHERE time >= ? "
     "ORDER BY time, rowid";
 constexpr const char* kPrune = "DELETE FROM polls WHERE time < ?";
 
@@ -75,7 +87,11 @@ SqliteWeatherHistory::SqliteWeatherHistory(std::filesystem::path file) : m_file(
         // A poller and a reader may meet; wait briefly rather than fail at once.
         sqlite3_busy_timeout(m_db, 2000);
         execute("PRAGMA journal_mode=WAL");
+        // In WAL a commit then waits for no disk flush; a power cut may lose the last polls
+        // but never damages the file.
+        execute("PRAGMA synchronous=NORMAL");
         execute(kSchema);
+        addMissingColumns();
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -95,6 +111,23 @@ void SqliteWeatherHistory::fail(const std::string& what) const {
 void SqliteWeatherHistory::execute(const char* sql) const {
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         fail("set up");
+}
+
+void SqliteWeatherHistory::addMissingColumns() {
+    for (const char* column : kAddedColumns) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(m_db, "SELECT 1 FROM pragma_table_info('polls') WHERE name = ?", -1,
+                               &raw, nullptr) != SQLITE_OK)
+            fail("set up");
+        Statement find(raw);
+        sqlite3_bind_text(raw, 1, column, -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(raw);
+        if (rc == SQLITE_ROW)
+            continue;
+        if (rc != SQLITE_DONE)
+            fail("set up");
+        execute(("ALTER TABLE polls ADD COLUMN " + std::string(column) + " REAL").c_str());
+    }
 }
 
 void SqliteWeatherHistory::record(const HistoryRow& row) {

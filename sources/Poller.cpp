@@ -4,9 +4,12 @@
 #include <limits>
 
 #include "core/Beacon.h"
+#include "core/BeaconFields.h"
 #include "core/Units.h"
 #include "core/ValueText.h"
+#include "sources/CounterRain.h"
 #include "sources/DavisFileReader.h"
+#include "sources/HistoryRecord.h"
 #include "sources/ReadingNormaliser.h"
 
 namespace ventrex {
@@ -17,6 +20,19 @@ template <typename Int> Int wholeNumber(double value) {
     if (!(rounded >= std::numeric_limits<Int>::min() && rounded <= std::numeric_limits<Int>::max()))
         throw ValueError("Overflow");
     return static_cast<Int>(rounded);
+}
+
+// The history's name of a console by its station type; "" for one it does not know.
+std::string sourceOfStationType(std::int16_t type) {
+    if (type == kMonitor2StationType)
+        return "monitor2";
+    if (type == kVantageProStationType || type == kVantageVueStationType)
+        return "vantage";
+    return {};
+}
+
+std::string rainWindowField(const std::optional<double>& inches) {
+    return inches ? rainField(units::hundredthsOfInches(*inches)) : "...";
 }
 
 } // namespace
@@ -37,13 +53,18 @@ void openStation(StationLibrary& library, const Settings& settings) {
 }
 
 Poller::Poller(PollContext context, ScheduleView& schedule, StationLibraryLoader& loader,
-               LibraryNotice& notice, UltimeterLink& ultimeter)
+               LibraryNotice& notice, UltimeterLink& ultimeter, WeatherHistory& history)
     : m_context(context), m_schedule(schedule), m_loader(loader), m_notice(notice),
-      m_ultimeter(ultimeter) {}
+      m_ultimeter(ultimeter), m_history(history) {}
 
 void Poller::ReadDavisFile() {
-    if (readDavisRecord(m_context, m_davisNotices))
-        endPoll();
+    if (!readDavisRecord(m_context, m_davisNotices))
+        return;
+    HistoryRow row;
+    row.time = m_context.clock.timestamp();
+    row.source = "file";
+    endPoll();
+    keepInHistory(std::move(row));
 }
 
 void Poller::ReadStation() {
@@ -65,19 +86,21 @@ void Poller::pollStation() {
         return;
 
     RawReading raw;
+    std::string source;
     if (settings.is(Setting::StationType, 1)) {
         auto decoded =
             m_ultimeter.DecodeUltimeter(settings, m_context.state.decSep, m_context.messages);
         if (!decoded)
             return;
         raw = std::move(*decoded);
-    } else if (!readLibrary(raw)) {
+        source = "ultimeter";
+    } else if (!readLibrary(raw, source)) {
         return;
     }
-    finishStation(raw);
+    finishStation(raw, source);
 }
 
-bool Poller::readLibrary(RawReading& raw) {
+bool Poller::readLibrary(RawReading& raw, std::string& source) {
     const Settings& settings = m_context.state.settings;
     PollView& view = m_context.view;
     const char decSep = m_context.state.decSep;
@@ -111,8 +134,11 @@ bool Poller::readLibrary(RawReading& raw) {
     raw.windDirection = text(library->GetWindDirection());
 
     view.setProgress(60);
-    raw.dailyRain = text(library->GetDailyRain());
-    raw.rainCalibration = library->GetRainCal();
+    const float dailyRain = library->GetDailyRain();
+    const std::int16_t rainCalibration = library->GetRainCal();
+    raw.dailyRain = text(dailyRain);
+    raw.rainCalibration = rainCalibration;
+    raw.rainTotalInches = dailyRainInches(dailyRain, rainCalibration);
 
     view.setProgress(90);
     raw.humidity = text(std::abs(static_cast<int>(library->GetOutsideHumidity())));
@@ -125,13 +151,14 @@ bool Poller::readLibrary(RawReading& raw) {
     };
     raw.rainLastHour = rainWindow(library->GetRainLastHour());
     raw.rainLast24Hours = rainWindow(library->GetRainLast24Hours());
+    source = sourceOfStationType(library->GetStationType());
 
     view.setProgress(95);
     library->CloseCommPort();
     return true;
 }
 
-void Poller::finishStation(const RawReading& raw) {
+void Poller::finishStation(const RawReading& raw, const std::string& source) {
     State& state = m_context.state;
     PollView& view = m_context.view;
     try {
@@ -142,9 +169,59 @@ void Poller::finishStation(const RawReading& raw) {
         view.showReading(); // the boxes written before the failure
         throw;
     }
+    HistoryRow row;
+    row.time = m_context.clock.timestamp();
+    row.source = source;
+    row.rainTotalInches = raw.rainTotalInches;
+    row.rainClearedInches = m_clearedRain;
+    setRainWindows(raw, row);
     view.showReading();
     view.setProgress(100);
     endPoll();
+    // A console the library does not name has no history of its own.
+    if (!source.empty())
+        keepInHistory(std::move(row));
+}
+
+void Poller::setRainWindows(const RawReading& raw, const HistoryRow& current) {
+    // The console's own figures are in the boxes already (the normaliser's).
+    if (raw.rainLastHour || raw.rainLast24Hours || current.source.empty())
+        return;
+    CounterRain windows;
+    try {
+        windows = counterRainFrom(m_history, current, pollSeconds(m_context.state.settings));
+    } catch (const HistoryError& error) {
+        historyFailed(error);
+    }
+    MainReading& reading = m_context.state.reading;
+    reading.rainHour = rainWindowField(windows.lastHour);
+    reading.rain24h = rainWindowField(windows.last24Hours);
+}
+
+void Poller::keepInHistory(HistoryRow row) {
+    HistoryRow values = historyRowOf(m_context.state.reading);
+    values.time = row.time;
+    values.source = std::move(row.source);
+    values.rainTotalInches = row.rainTotalInches;
+    values.rainClearedInches = row.rainClearedInches;
+    try {
+        m_history.record(values);
+    } catch (const HistoryError& error) {
+        historyFailed(error);
+    }
+    // After the beacon: a message box must not hold it back. Once, until the history works
+    // again.
+    if (m_historyFailure && !m_historyReported)
+        m_context.messages.showNotice(*m_historyFailure +
+                                      ". The beacons still go out; the rain of the last hour and "
+                                      "24 hours stays unknown where it needs the history.");
+    m_historyReported = m_historyFailure.has_value();
+    m_historyFailure.reset();
+}
+
+void Poller::historyFailed(const HistoryError& error) {
+    if (!m_historyFailure)
+        m_historyFailure = error.what();
 }
 
 void Poller::endPoll() {
@@ -188,6 +265,7 @@ void Poller::ResetBoth() {
 
 void Poller::clearAndPoll(std::initializer_list<Clear> clears) {
     const Settings& settings = m_context.state.settings;
+    std::optional<double> cleared;
     try {
         StationLibrary* library = m_loader.library();
         if (!library) {
@@ -197,17 +275,23 @@ void Poller::clearAndPoll(std::initializer_list<Clear> clears) {
         // Whether the link works shows in the poll that follows.
         openStation(*library, settings);
         for (const Clear clear : clears) {
-            if (clear == Clear::HiWindSpeed)
+            if (clear == Clear::HiWindSpeed) {
                 library->ClearHiWindSpeed();
-            else
+            } else {
+                // What the day held up to the clear stays in the rain of the last hour and day.
+                const float dailyRain = library->GetDailyRain();
+                cleared = dailyRainInches(dailyRain, library->GetRainCal());
                 library->ClearDailyRain();
+            }
         }
         library->CloseCommPort();
     } catch (...) {
         // A failing station ends the command without a message; the timer stays as it was.
         return;
     }
+    m_clearedRain = cleared;
     ReadStation();
+    m_clearedRain.reset();
     m_schedule.setSourceCaption("Com." + settings.text(Setting::ComPort));
     m_schedule.startMinuteTimer();
 }

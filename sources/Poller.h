@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "sources/ScheduleView.h"
 #include "sources/StationLibrary.h"
 #include "sources/UltimeterLink.h"
+#include "sources/WeatherHistory.h"
 
 namespace ventrex {
 
@@ -32,11 +34,14 @@ void openStation(StationLibrary& library, const Settings& settings);
 // Every poll and reset of a source: the download file, the Monitor II through the station
 // library (StationType 0) or the Ultimeter (StationType 1) on the serial port. A poll fills the
 // value boxes, writes the beacon and shows the time of the poll. Station failures end the poll
-// with their message, or quietly, and never leave ReadStation.
+// with their message, or quietly, and never leave ReadStation. Every poll that wrote its
+// reading is kept in the weather history, from which the rain of the last hour and day of a
+// station without figures of its own are worked out; a history that fails is reported once and
+// never stops a beacon.
 class Poller : public PollSources {
 public:
     Poller(PollContext context, ScheduleView& schedule, StationLibraryLoader& loader,
-           LibraryNotice& notice, UltimeterLink& ultimeter);
+           LibraryNotice& notice, UltimeterLink& ultimeter, WeatherHistory& history);
 
     // One poll of the download file named by DavisFile.
     void ReadDavisFile() override;
@@ -52,8 +57,15 @@ private:
     enum class Clear { HiWindSpeed, DailyRain };
 
     void pollStation();
-    bool readLibrary(RawReading& raw);
-    void finishStation(const RawReading& raw);
+    // The reading and the history's name of the console that gave it ("" for none it knows).
+    bool readLibrary(RawReading& raw, std::string& source);
+    void finishStation(const RawReading& raw, const std::string& source);
+    // The rain of the last hour and day into the reading where the console has no figures of
+    // its own: what the history of the station's rain counter tells.
+    void setRainWindows(const RawReading& raw, const HistoryRow& current);
+    // The poll's row into the history, then the one report of a history that failed.
+    void keepInHistory(HistoryRow row);
+    void historyFailed(const HistoryError& error);
     // Open, the clears in the order given, close, poll, source label and timer.
     void clearAndPoll(std::initializer_list<Clear> clears);
     // The end of every poll: BeaconText from the boxes into the beacon file, then the time of
@@ -67,6 +79,12 @@ private:
     UltimeterLink& m_ultimeter;
     // What the download-file poll has already said about the file, so it is not said again.
     DavisFileNotices m_davisNotices;
+    WeatherHistory& m_history;
+    // The counter that Ventrex read just before it cleared the daily rain, for the poll that
+    // follows the clear.
+    std::optional<double> m_clearedRain;
+    std::optional<std::string> m_historyFailure; // of the poll under way
+    bool m_historyReported = false;
 };
 
 } // namespace ventrex

@@ -20,6 +20,9 @@ struct RawReading {
     // dailyRain; nullopt where the console keeps no such figure.
     std::optional<std::string> rainLastHour;
     std::optional<std::string> rainLast24Hours;
+    // The station's rain counter for the history, in inches: the daily rain where that is all
+    // the station tells, its long-term total where it has one (the Ultimeter).
+    std::optional<double> rainTotalInches;
 };
 
 } // namespace ventrex

@@ -7,14 +7,15 @@
 
 namespace ventrex {
 
-// The operations of the station library, with its argument and result types.
+// The operations of the station library, with their argument and result types.
 // Units: degrees Fahrenheit, inches of mercury, knots, degrees, percent; the daily rain in the
 // measure that (rain x 10 / rain calibration x 100) turns into hundredths of an inch.
 // GetOutsideTemp reports failures as values below -100: -101 port error, -102 memory error,
 // -103 port already open, anything else below -100 another failure.
 // GetRainLastHour and GetRainLast24Hours are the console's own rain of the last hour and of the
 // last 24 hours in the daily rain's measure, kUnknownRainWindow (any value below 0) when it has
-// no such figure.
+// no such figure. GetStationType names the console that answered: kMonitor2StationType, a
+// Vantage type, or kUnknownStationType.
 class StationLibrary {
 public:
     static constexpr float kUnknownRainWindow = -1.0f;
@@ -34,7 +35,13 @@ public:
     virtual void ClearDailyRain() = 0;
     virtual float GetRainLastHour() = 0;
     virtual float GetRainLast24Hours() = 0;
+    virtual std::int16_t GetStationType() = 0;
 };
+
+inline constexpr std::int16_t kUnknownStationType = -1;
+inline constexpr std::int16_t kMonitor2StationType = 2;
+inline constexpr std::int16_t kVantageProStationType = 16; // also the Pro2
+inline constexpr std::int16_t kVantageVueStationType = 17;
 
 // Loads the station library on first use.
 class StationLibraryLoader {

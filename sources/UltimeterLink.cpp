@@ -18,6 +18,7 @@ enum Field {
     WindSpeed = 1,
     WindDirection = 2,
     OutsideTemperature = 3,
+    LongTermRain = 4,
     Barometer = 5,
     OutsideHumidity = 7,
     TodaysRain = 11,
@@ -124,6 +125,10 @@ std::optional<RawReading> UltimeterLink::DecodeUltimeter(const Settings& setting
     };
 
     RawReading raw;
+    // The long-term total, not today's rain: it does not drop at midnight, so the history's
+    // windows run across it. It counts up to 655.35 in and then wraps.
+    if (const auto total = field(LongTermRain))
+        raw.rainTotalInches = static_cast<std::uint16_t>(*total) / 100.0;
     if (const auto pressure = field(Barometer)) {
         const double millibars = prefixNumber(tenthsText(*pressure, decSep));
         raw.barometer = localeText(roundEven(units::inchesHgOfMillibars(millibars), 1), decSep);

@@ -25,6 +25,9 @@ struct HistoryRow {
     // The station's rain counter as read (its daily rain or long-term total, in inches), from
     // which the rain of the last hour and day are worked out where the station has no figure.
     std::optional<double> rainTotalInches;
+    // On the row of the poll that follows Ventrex clearing the station's daily rain: the counter
+    // as read just before the clear, so the rain up to the clear stays in the windows.
+    std::optional<double> rainClearedInches;
 };
 
 // The store could not be opened, read or written; what() says which file and why.

@@ -1,6 +1,8 @@
 #include "ui/VentrexApp.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <clocale>
@@ -9,7 +11,9 @@
 #include <unistd.h>
 
 #include "core/AppIdentity.h"
+#include "platform/LibraryCandidates.h"
 #include "ui/DeferredIconStyle.h"
+#include "ui/DesktopApplication.h"
 #include "ui/HelpManual.h"
 #include "ui/RunVentrex.h"
 #include "ui/Ventrexabout.h"
@@ -35,8 +39,9 @@ VentrexApp::VentrexApp()
       m_ultimeter(m_serial), m_uploadNotices(&m_window),
       m_upload(m_state, m_store, m_clock, m_uploadNotices, m_uploader, m_uploadLog),
       m_pollView(m_window, m_upload), m_context{m_state, m_clock, m_locale, m_dialogs, m_pollView},
-      m_poller(m_context, m_window, m_loader, m_dialogs, m_ultimeter),
-      m_program(m_state, m_store, m_dialogs, m_clock, m_locale, m_window, m_tray, m_poller) {
+      m_poller(m_context, m_window, m_loader, m_dialogs, m_ultimeter, m_history),
+      m_program(m_state, m_store, m_dialogs, m_clock, m_locale, m_window, m_tray, m_poller),
+      m_historyWindow(m_state, m_dialogs, libraryCandidates(kHistoryModuleFileName)) {
     // The tray control decodes the notification first (its MouseDown shows the window), then
     // the main window (a right press opens the pop-up menu).
     connect(&m_area, &QtNotificationArea::mouseMove, this, [this](double x) {
@@ -75,6 +80,8 @@ void VentrexApp::connectWindow() {
     connect(w, &Wx1::resetGustRequested, this, [this] { m_program.ResetGust(); });
     connect(w, &Wx1::resetDailyRainRequested, this, [this] { m_program.ResetDailyRain(); });
     connect(w, &Wx1::resetBothRequested, this, [this] { m_program.ResetBoth(); });
+    connect(w, &Wx1::historyRequested, this, [this] { m_historyWindow.open(); });
+    connect(w, &Wx1::lastUpdateShown, this, [this] { m_historyWindow.pollEnded(); });
 }
 
 void VentrexApp::startUp() {
@@ -100,7 +107,7 @@ void VentrexApp::exitOnSignals() {
 }
 
 int runVentrex(int argc, char** argv) {
-    QApplication application(argc, argv);
+    DesktopApplication application(argc, argv);
     // Qt takes the C library's locale from the environment; numbers are written by our own
     // rules, and the locale facts keep a locale object of their own.
     std::setlocale(LC_NUMERIC, "C");
@@ -112,6 +119,9 @@ int runVentrex(int argc, char** argv) {
     QApplication::setStyle(new DeferredIconStyle);
 
     VentrexApp ventrex;
+    application.keepPopUpsOpenWhile([menu = QPointer<QMenu>(ventrex.window().popUpMenu())] {
+        return menu && menu->isVisible();
+    });
     ventrex.exitOnSignals();
     ventrex.startUp();
     if (ventrex.program().ended())

@@ -11,6 +11,8 @@
 #include "platform/DlStationLibraryLoader.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SerialPort.h"
+#include "platform/SqliteWeatherHistory.h"
+#include "platform/StatePaths.h"
 #include "platform/SystemClock.h"
 #include "platform/UploadLogFile.h"
 #include "sources/Poller.h"
@@ -18,6 +20,7 @@
 #include "tray/QtNotificationArea.h"
 #include "tray/TrayArea.h"
 #include "ui/Dialogs.h"
+#include "ui/HistoryOpener.h"
 #include "ui/UploadNotices.h"
 #include "ui/Wx1.h"
 
@@ -56,6 +59,7 @@ private:
     SerialPort m_serial;
     UltimeterLink m_ultimeter;
     DlStationLibraryLoader m_loader;
+    LazySqliteWeatherHistory m_history{historyFile()};
     UploadNotices m_uploadNotices;
     AprsIsUploader m_uploader;
     UploadLogFile m_uploadLog;
@@ -64,6 +68,7 @@ private:
     PollContext m_context;
     Poller m_poller;
     Program m_program;
+    HistoryOpener m_historyWindow;
     QSocketNotifier* m_signalNotifier = nullptr;
 };
 

@@ -124,6 +124,7 @@ void Wx1::buildMenus() {
     m_mnuPopUp->setObjectName(QStringLiteral("mnuPopUp"));
     connect(item(m_mnuPopUp, "mnuPopUnH", QStringLiteral("UnHide")), &QAction::triggered, this,
             &Wx1::UnHide);
+    command(item(m_mnuPopUp, "mnuPopHist", QStringLiteral("History")), &Wx1::historyRequested);
     command(item(m_mnuPopUp, "mnuPopHelp", QStringLiteral("Help")), &Wx1::helpRequested);
     command(item(m_mnuPopUp, "mnuPopExit", QStringLiteral("Exit")), &Wx1::exitRequested);
     item(m_mnuPopUp, "mnuPopCan", QStringLiteral("Cancel"));
@@ -138,6 +139,15 @@ void Wx1::buildMenus() {
                       &Wx1::resetDailyRainRequested);
     m_mnuRb =
         command(item(m_mnuDat, "mnuRb", QStringLiteral("Reset &Both")), &Wx1::resetBothRequested);
+    // Below the resets, which keep their places.
+    m_mnuDat->addSeparator();
+    QAction* mnuHist =
+        command(item(m_mnuDat, "mnuHist", QStringLiteral("&History")), &Wx1::historyRequested);
+    mnuHist->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    mnuHist->setShortcutContext(Qt::WindowShortcut);
+    // Also the window's own, so that the shortcut works while manual input disables the menu:
+    // what was polled before stays worth a look.
+    addAction(mnuHist);
 
     m_mnuMan = command(item(nullptr, "mnuMan", QStringLiteral("&Manual Input")),
                        &Wx1::manualInputRequested);
@@ -456,6 +466,7 @@ void Wx1::setProgressVisible(bool visible) {
 void Wx1::setLastUpdate(const std::string& time) {
     m_panels.lastUpdate = QString::fromStdString(time);
     showPanels();
+    emit lastUpdateShown();
 }
 
 } // namespace ventrex

@@ -90,6 +90,9 @@ signals:
     void resetGustRequested();
     void resetDailyRainRequested();
     void resetBothRequested();
+    void historyRequested();
+    // A poll has ended and its time shows beside "Last update".
+    void lastUpdateShown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

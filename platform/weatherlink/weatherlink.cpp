@@ -136,4 +136,12 @@ float GetRainLast24Hours(void) {
                      [](Session& s) { return s.readings().rainLast24Hours(); });
 }
 
+int16_t GetStationType(void) {
+    return onSession(int16_t{-1}, [](Session& s) {
+        const auto kind = s.consoleKind();
+        return kind == ventrex::weatherlink::ConsoleKind::Unknown ? int16_t{-1}
+                                                                  : static_cast<int16_t>(kind);
+    });
+}
+
 } // extern "C"

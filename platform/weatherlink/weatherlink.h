@@ -1,5 +1,5 @@
 /* Station library for the Weather Monitor II and the Vantage Pro, Pro2 and Vue consoles: the
- * fourteen operations the program uses.
+ * operations the program uses.
  *
  * OpenCommPort opens "Com<port>" at the given rate (1200, 2400, 4800, 9600, 14400 or 19200
  * baud; a Monitor II runs at 2400, a Vantage at what its console is set to, 19200 out of the
@@ -24,6 +24,9 @@
  * with firmware 1.90 or later and a Vue keep them (their LOOP2 packet); they are -1 when the
  * console has no such figure (a Monitor II, an original Vantage Pro), shows dashes, or after a
  * failure.
+ *
+ * GetStationType tells which console answered on the open port, as its station type byte:
+ * 2 a Weather Monitor II, 16 a Vantage Pro or Pro2, 17 a Vantage Vue; -1 when none did.
  */
 #ifndef VENTREX_WEATHERLINK_H
 #define VENTREX_WEATHERLINK_H
@@ -54,6 +57,7 @@ WEATHERLINK_API void ClearHiWindSpeed(void);
 WEATHERLINK_API void ClearDailyRain(void);
 WEATHERLINK_API float GetRainLastHour(void);
 WEATHERLINK_API float GetRainLast24Hours(void);
+WEATHERLINK_API int16_t GetStationType(void);
 
 #ifdef __cplusplus
 }

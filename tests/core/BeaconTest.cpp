@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <linux/seccomp.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -14,6 +20,7 @@
 #include "platform/CLocaleFacts.h"
 #include "tests/support/AprsDecoder.h"
 #include "tests/support/Fakes.h"
+#include "tests/support/SyscallFilter.h"
 #include "tests/support/TempDir.h"
 
 namespace ventrex {
@@ -246,6 +253,148 @@ TEST(WriteBeacon, LeftoversOfAnEarlierWriteNeverBlockTheNext) {
     EXPECT_EQ(othersIn(dir.path(), {"wxaprs.txt", ".wxaprs.txt.new", beaconTemporaryName(0),
                                     beaconTemporaryName(1)}),
               std::vector<std::string>{});
+}
+
+extern "C" void stopWriter(int) {
+    raise(SIGSTOP);
+}
+
+// A writer in a process of its own, stopped inside writeBeacon just before one of the given
+// system calls: what a power cut or kill -9 at that moment finds. A seccomp filter makes the
+// call raise SIGSYS, whose handler stops the process.
+class StoppedWriter {
+public:
+    StoppedWriter(const fs::path& folder, const std::vector<long>& stopBefore) {
+        m_pid = fork();
+        if (m_pid == 0) {
+            signal(SIGSYS, stopWriter);
+            if (!test::filterSystemCalls(stopBefore, SECCOMP_RET_TRAP))
+                _exit(kNoFilter);
+            try {
+                writeBeacon(folder, "half");
+            } catch (...) {
+            }
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(m_pid, &status, WUNTRACED);
+        m_stopped = WIFSTOPPED(status);
+        m_filtered = m_stopped || !WIFEXITED(status) || WEXITSTATUS(status) != kNoFilter;
+    }
+    ~StoppedWriter() { kill(); }
+    StoppedWriter(const StoppedWriter&) = delete;
+    StoppedWriter& operator=(const StoppedWriter&) = delete;
+
+    // False when the process ran to its end.
+    bool stopped() const { return m_stopped; }
+    // Whether a writer can be stopped here at all.
+    static bool possible() {
+        return StoppedWriter(fs::temp_directory_path() / "no-such-folder", {}).m_filtered;
+    }
+    std::string temporaryFile() const { return ".wxaprs.txt." + std::to_string(m_pid) + ".0"; }
+    // kill -9; the process is gone once this returns.
+    void kill() {
+        if (!m_stopped)
+            return;
+        ::kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_stopped = false;
+    }
+
+private:
+    static constexpr int kNoFilter = 77;
+    pid_t m_pid = -1;
+    bool m_stopped = false;
+    bool m_filtered = false;
+};
+
+// The system calls of the three moments of a write that a dead writer may have reached.
+const struct StopPoint {
+    const char* name;
+    std::vector<long> calls;
+} kStopPoints[] = {
+    {"created, nothing written", {SYS_write}},
+    {"written, not yet on the disk", {SYS_fsync}},
+    {"on the disk, not yet renamed", test::renameCalls()},
+};
+
+TEST(WriteBeacon, WritersKilledMidWriteLeaveNothingAfterTheNextWriteButLiveOnesKeepTheirFile) {
+    if (!StoppedWriter::possible())
+        GTEST_SKIP() << "seccomp filters are not available here";
+    test::TempDir dir;
+    writeBeacon(dir.path(), "old");
+    std::vector<std::unique_ptr<StoppedWriter>> writers;
+    for (const auto& point : kStopPoints) {
+        SCOPED_TRACE(point.name);
+        // Two of each: one is killed, the other still runs at the next write.
+        for (int i = 0; i < 2; ++i) {
+            writers.push_back(std::make_unique<StoppedWriter>(dir.path(), point.calls));
+            ASSERT_TRUE(writers.back()->stopped());
+            EXPECT_TRUE(fs::is_regular_file(dir / writers.back()->temporaryFile()));
+        }
+    }
+    std::vector<std::string> live{"wxaprs.txt"};
+    for (std::size_t i = 0; i < writers.size(); ++i) {
+        if (i % 2 == 0)
+            writers[i]->kill();
+        else
+            live.push_back(writers[i]->temporaryFile());
+    }
+
+    writeBeacon(dir.path(), "new");
+    EXPECT_EQ(test::readFile(dir / "wxaprs.txt"), "new\r\n");
+    for (const auto& name : live)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_EQ(othersIn(dir.path(), live), std::vector<std::string>{});
+
+    // Once they are gone too, the next write takes their files away.
+    writers.clear();
+    writeBeacon(dir.path(), "newer");
+    EXPECT_EQ(othersIn(dir.path(), {"wxaprs.txt"}), std::vector<std::string>{});
+    EXPECT_EQ(test::readFile(dir / "wxaprs.txt"), "newer\r\n");
+}
+
+TEST(WriteBeacon, OnlyFilesUnderTheNamesWritersGiveAreTakenAway) {
+    // A process that is gone.
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child);
+    enum Kind { File, Folder, Link };
+    const struct {
+        std::string name;
+        Kind kind;
+        bool removed;
+    } cases[] = {
+        {".wxaprs.txt." + gone + ".0", File, true},
+        {".wxaprs.txt." + gone + "." + std::to_string(kBeaconTemporaryAttempts - 1), File, true},
+        {".wxaprs.txt." + gone + "." + std::to_string(kBeaconTemporaryAttempts), File, false},
+        {".wxaprs.txt." + gone, File, false},
+        {".wxaprs.txt.0" + gone + ".0", File, false},
+        {".wxaprs.txt." + gone + ".0~", File, false},
+        {"wxaprs.txt." + gone + ".0", File, false},
+        {".wx.txt." + gone + ".0", File, false},
+        {".wxaprs.txt.new", File, false},
+        {".wxaprs.txt.1.0", File, false}, // init still runs
+        {".wxaprs.txt." + gone + ".1", Folder, false},
+        {".wxaprs.txt." + gone + ".2", Link, false},
+    };
+    test::TempDir dir;
+    test::TempDir elsewhere;
+    test::writeFile(elsewhere / "kept.txt", "kept\n");
+    for (const auto& c : cases) {
+        if (c.kind == File)
+            test::writeFile(dir / c.name, "half");
+        else if (c.kind == Folder)
+            fs::create_directory(dir / c.name);
+        else
+            fs::create_symlink(elsewhere / "kept.txt", dir / c.name);
+    }
+    writeBeacon(dir.path(), "new");
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(fs::symlink_status(dir / c.name)), !c.removed) << c.name;
+    EXPECT_EQ(test::readFile(elsewhere / "kept.txt"), "kept\n");
 }
 
 TEST(WriteBeacon, ALinkedBeaconStaysALinkAndItsFileGetsTheBeacon) {

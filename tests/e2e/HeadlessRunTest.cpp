@@ -12,7 +12,9 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/SqliteWeatherHistory.h"
 #include "tests/support/AprsDecoder.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/ProgramFolder.h"
@@ -40,7 +42,9 @@ protected:
     test::EnvironmentChange environment(const std::string& faketime = {}) const {
         test::EnvironmentChange env;
         env.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
-        env.set = {{"XDG_CONFIG_HOME", (dir / "cfg").string()}, {"LC_ALL", "en_GB.UTF-8"}};
+        env.set = {{"XDG_CONFIG_HOME", (dir / "cfg").string()},
+                   {"XDG_STATE_HOME", (dir / "state").string()},
+                   {"LC_ALL", "en_GB.UTF-8"}};
         if (!faketime.empty()) {
             env.set["LD_PRELOAD"] = VENTREX_FAKETIME_LIB;
             env.set["FAKETIME"] = faketime;
@@ -53,7 +57,14 @@ protected:
     std::string beacon() const { return test::readFile(dir / "wxaprs.txt"); }
 
     test::TempDir dir;
-    fs::path download = fs::path(VENTREX_TEST_DATA) / "e2e/download.txt";
+    // A fresh copy where the station software would write it: the program sends no weather from
+    // a download file older than two hours, and a checkout can be older.
+    test::TempDir station;
+    fs::path download = [this] {
+        const fs::path copy = station / "download.txt";
+        fs::copy_file(fs::path(VENTREX_TEST_DATA) / "e2e/download.txt", copy);
+        return copy;
+    }();
 };
 
 TEST_F(HeadlessRun, OnceWritesTheBeaconAndEnds) {
@@ -212,6 +223,34 @@ TEST_F(HeadlessRun, ServicePollsOnScheduleReportsEachFailureOnceAndStopsOnSignal
     EXPECT_EQ(ventrex.waitExit(10s), std::optional<int>(0)) << ventrex.err();
 }
 
+// A weather history that cannot be kept (its folder is a file) is said once, beside beacons that
+// go on every minute and are no failed polls.
+TEST_F(HeadlessRun, AHistoryThatCannotBeKeptIsReportedOnceAndTheBeaconsGoOn) {
+    const fs::path source = dir / "download.txt";
+    fs::copy_file(download, source); // written now, as the station software keeps writing it
+    settings({{3, "1"}, {4, "0"}, {5, source.string()}, {9, "0"}});
+    test::writeFile(dir / "state", "not a folder\n");
+    test::ChildProgram ventrex({VENTREX_PROGRAM, "--headless"}, dir.path(),
+                               environment("@2024-03-05 10:00:00 x60"));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const std::string b = fs::exists(dir / "wxaprs.txt") ? beacon() : "";
+            return b.rfind("Mar 5 2024 10:03\r\n", 0) == 0;
+        },
+        20s))
+        << ventrex.err();
+    EXPECT_EQ(beacon().substr(beacon().find("\r\n") + 2), kWeather + "\r\n");
+    const std::string err = ventrex.err();
+    EXPECT_EQ(count(err, "\n"), 1) << err;
+    EXPECT_EQ(err.rfind("ventrex: Cannot open the weather history " +
+                            (dir / "state/ventrex/history.sqlite3").string() + ": ",
+                        0),
+              0u)
+        << err;
+    ventrex.signal(SIGTERM);
+    EXPECT_EQ(ventrex.waitExit(10s), std::optional<int>(0)) << ventrex.err();
+}
+
 TEST_F(HeadlessRun, ServiceWritesAtOnceAndEndsOnCtrlC) {
     settings({{4, "0"}, {5, download.string()}});
     test::ChildProgram ventrex({VENTREX_PROGRAM, "--headless"}, dir.path(), environment());
@@ -219,6 +258,143 @@ TEST_F(HeadlessRun, ServiceWritesAtOnceAndEndsOnCtrlC) {
     ventrex.signal(SIGINT);
     EXPECT_EQ(ventrex.waitExit(10s), std::optional<int>(0)) << ventrex.err();
     EXPECT_EQ(ventrex.err(), "");
+}
+
+// Runs killed between writing their temporary file and the rename (a power cut, kill -9) leave
+// it behind; the next run that writes the beacon takes those files away.
+TEST_F(HeadlessRun, WhatKilledRunsLeftIsGoneAfterTheNextRun) {
+    settings({{4, "0"}, {5, download.string()}});
+    const std::vector<std::string> once{VENTREX_KILL_AT_RENAME, VENTREX_PROGRAM, "--once"};
+    const auto leftovers = [&] {
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            files += entry.path().filename().string().starts_with(".wxaprs.txt.") ? 1 : 0;
+        return files;
+    };
+    for (int run = 1; run <= 3; ++run) {
+        const auto killed = test::runProgram(once, dir.path(), environment("@2001-10-21 15:13:00"));
+        if (killed.status == 77)
+            GTEST_SKIP() << killed.err;
+        EXPECT_EQ(killed.status, 128 + SIGSYS) << killed.err;
+        EXPECT_EQ(leftovers(), run);
+    }
+    EXPECT_FALSE(fs::exists(dir / "wxaprs.txt"));
+
+    const auto clean = test::runProgram({VENTREX_PROGRAM, "--once"}, dir.path(),
+                                        environment("@2001-10-21 15:13:00"));
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(beacon(), "Oct 21 2001 15:13\r\n" + kWeather + "\r\n");
+    EXPECT_EQ(leftovers(), 0);
+}
+
+// `ventrex history` against a store of two polls, at a pinned moment in a pinned zone: 13:00 on
+// 10 March 2026 in Amsterdam. One poll lies two hours back, the other more than a day.
+class HistoryCommand : public HeadlessRun {
+protected:
+    static constexpr const char* kHeader = "time,source,wind_dir,wind_mph,gust_mph,temp_f,"
+                                           "rain_1h_in,rain_24h_in,rain_day_in,humidity,"
+                                           "pressure_hpa\n";
+    static constexpr const char* kRecent =
+        "2026-03-10T10:00:00+01:00,vantage,225,6,12,-3.5,0.02,0.35,0.12,85,1013.2\n";
+    static constexpr const char* kOlder = "2026-03-09T07:15:00+01:00,file,,,,56,,,,,1009.9\n";
+
+    fs::path store() const { return dir / "state/ventrex/history.sqlite3"; }
+
+    void seed() const {
+        SqliteWeatherHistory history(store());
+        HistoryRow recent;
+        recent.time = 1773133200; // 2026-03-10 09:00 UTC
+        recent.source = "vantage";
+        recent.windDirection = 225;
+        recent.windMph = 6;
+        recent.gustMph = 12;
+        recent.temperatureF = -3.5;
+        recent.rainLastHourInches = 0.02;
+        recent.rainLast24HoursInches = 0.35;
+        recent.rainOfDayInches = 0.12;
+        recent.humidity = 85;
+        recent.pressureHpa = 1013.2;
+        HistoryRow older;
+        older.time = 1773036900; // 2026-03-09 06:15 UTC
+        older.source = "file";
+        older.temperatureF = 56;
+        older.pressureHpa = 1009.9;
+        history.record(older);
+        history.record(recent);
+    }
+
+    test::ProgramEnd history(const std::vector<std::string>& args,
+                             const char* locale = "nl_NL.UTF-8") const {
+        auto env = environment("@2026-03-10 13:00:00");
+        env.set["XDG_STATE_HOME"] = (dir / "state").string();
+        env.set["TZ"] = "Europe/Amsterdam";
+        env.set["LC_ALL"] = locale;
+        std::vector<std::string> argv{VENTREX_PROGRAM, "history"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return test::runProgram(argv, dir.path(), env);
+    }
+};
+
+TEST_F(HistoryCommand, PrintsTheStoreAsCsvWithADecimalPointInEveryLocale) {
+    seed();
+    struct Case {
+        std::vector<std::string> args;
+        const char* locale;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{}, "nl_NL.UTF-8", std::string(kHeader) + kRecent},
+        {{}, "de_DE.UTF-8", std::string(kHeader) + kRecent},
+        {{"--since", "7d"}, "nl_NL.UTF-8", std::string(kHeader) + kOlder + kRecent},
+        {{"--since=2d"}, "fi_FI.UTF-8", std::string(kHeader) + kOlder + kRecent},
+        {{"--since", "90m"}, "en_US.UTF-8", kHeader},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args) + " " + c.locale);
+        const auto end = history(c.args, c.locale);
+        EXPECT_EQ(end.status, 0) << end.err;
+        EXPECT_EQ(end.err, "");
+        EXPECT_EQ(end.out, c.out);
+    }
+}
+
+TEST_F(HistoryCommand, SaysWhyItCannotAndMakesNoStore) {
+    // Nothing has polled yet: the header alone, and no store made by looking.
+    const auto none = history({});
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, kHeader);
+    EXPECT_FALSE(fs::exists(store()));
+
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--since", "7x"}, {"--since"}, {"--until", "1d"}, {"--since=-1d"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const auto wrong = history(args);
+        EXPECT_EQ(wrong.status, 2);
+        EXPECT_EQ(wrong.out, "");
+        EXPECT_EQ(wrong.err.rfind("ventrex history: ", 0), 0u) << wrong.err;
+        EXPECT_EQ(count(wrong.err, "\n"), 1) << wrong.err;
+    }
+
+    fs::create_directories(store().parent_path());
+    test::writeFile(store(), std::string(4096, 'x'));
+    const auto broken = history({});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.out, "");
+    EXPECT_NE(broken.err.find(store().string()), std::string::npos) << broken.err;
+}
+
+// Not at start-up, not later: the dynamic loader lists every library it loads, also by dlopen.
+TEST_F(HistoryCommand, LoadsNoWindowSystemLibrary) {
+    seed();
+    auto env = environment("@2026-03-10 13:00:00");
+    env.set["XDG_STATE_HOME"] = (dir / "state").string();
+    env.set["LD_DEBUG"] = "files";
+    const auto end = test::runProgram({VENTREX_PROGRAM, "history"}, dir.path(), env);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_NE(end.err.find("file=libQt6Core.so"), std::string::npos) << end.err;
+    for (const char* library : {"libQt6Gui", "libQt6Widgets", "libventrex-desktop",
+                                "libventrex-history", "libQt6Charts"})
+        EXPECT_EQ(end.err.find(library), std::string::npos) << library;
 }
 
 } // namespace

@@ -139,6 +139,7 @@ protected:
         std::map<std::string, std::string> env = {
             {"QT_QPA_PLATFORM", "offscreen"},
             {"XDG_CONFIG_HOME", (dir / "cfg").string()},
+            {"XDG_STATE_HOME", (dir / "state").string()},
             {"XDG_RUNTIME_DIR", dir.path().string()},
             {"LANG", "en_GB.UTF-8"},
             {"LC_ALL", "en_GB.UTF-8"},

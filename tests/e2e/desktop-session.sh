@@ -55,7 +55,8 @@ main_window_shown() {
 start_ventrex() {
     mkdir -p "$work/cfg/ventrex"
     printf '[Properties]\n4=0\n5=%s\n18=1\n' "$2" >"$work/cfg/ventrex/settings.ini"
-    (cd "$work" && XDG_CONFIG_HOME="$work/cfg" XDG_RUNTIME_DIR="$work" exec "$1") \
+    (cd "$work" && XDG_CONFIG_HOME="$work/cfg" XDG_STATE_HOME="$work/state" \
+        XDG_RUNTIME_DIR="$work" exec "$1") \
         >"$work/ventrex.log" 2>&1 &
     ventrex_pid=$!
     pids+=("$ventrex_pid")

@@ -47,7 +47,8 @@ station="$tmp/station"
 mkdir -p "$station" "$tmp/cfg/ventrex" "$tmp/stale" "$tmp/home"
 printf '[Properties]\n4=0\n5=%s\n' "$download" >"$tmp/cfg/ventrex/settings.ini"
 (cd "$station" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-    XDG_CONFIG_HOME="$tmp/cfg" LC_ALL=en_GB.UTF-8 "$bin/ventrex" --once) ||
+    XDG_CONFIG_HOME="$tmp/cfg" XDG_STATE_HOME="$tmp/state" LC_ALL=en_GB.UTF-8 \
+    "$bin/ventrex" --once) ||
     fail "ventrex --once ended with status $?"
 weather=$(sed -n '2p' "$station/wxaprs.txt" | tr -d '\r')
 [ "$weather" = "225/007g014t056r002p...P003h85b10132/Ventrex-2.71" ] ||

@@ -26,10 +26,10 @@ eval "$(xdotool getwindowgeometry --shell "$icon")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
 wait_for 50 main_window_shown || fail "a left press on the icon did not show the main window"
 
-# Exit from the pop-up menu of a right press: UnHide, Help, Exit, Cancel.
+# Exit from the pop-up menu of a right press: UnHide, History, Help, Exit, Cancel.
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
 sleep 0.5
-xdotool key Down Down Down Return
+xdotool key Down Down Down Down Return
 wait_for 50 bash -c "! kill -0 $ventrex_pid" || fail "Exit did not end the program"
 wait "$ventrex_pid"
 status=$?

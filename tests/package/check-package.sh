@@ -77,6 +77,13 @@ release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"'
     fail "the newest AppStream release is $release, the package is ${version%-*}"
 echo "$version everywhere"
 
+echo "-- dependencies"
+# The history window's module links Qt Charts; only the program loads it, at run time, so the
+# package must name it itself (dpkg-shlibdeps reads every ELF file in the package).
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libqt6charts6' <<<"$depends" || fail "Depends lacks libqt6charts6: $depends"
+echo "Depends names libqt6charts6"
+
 echo "-- install, start and purge in a scratch root"
 # A mount namespace, overlayfs and chroot need root: through sudo when it asks no password.
 sudo=()

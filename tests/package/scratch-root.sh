@@ -78,6 +78,11 @@ else
 fi
 echo "ventrex started on $display and wrote wxaprs.txt:"
 sed 's/^/  /' /tmp/station/wxaprs.txt
+# The history as CSV needs no display; its first line names the columns.
+header=$(cd /tmp/station && HOME=/tmp/station ventrex history | head -n 1) ||
+    fail "ventrex history"
+[ "${header%%,*}" = "time" ] || fail "ventrex history printed: $header"
+echo "ventrex history: $header"
 
 echo "apt-get purge ventrex"
 apt-get purge -y -q -o Dpkg::Use-Pty=0 ventrex >/tmp/apt.log 2>&1 ||

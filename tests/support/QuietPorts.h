@@ -15,6 +15,7 @@
 #include "sources/SerialComponent.h"
 #include "sources/StationLibrary.h"
 #include "sources/UltimeterLink.h"
+#include "sources/WeatherHistory.h"
 
 // Ports that do nothing worth watching, for the benchmarks and fuzz targets that run a poll
 // many times over: messages go to stderr, the view is dropped, the clock stands at
@@ -68,6 +69,13 @@ public:
     void startMinuteTimer() override {}
 };
 
+// A history that keeps nothing: the polls run over and over at the same moment.
+class NoHistory : public WeatherHistory {
+public:
+    void record(const HistoryRow&) override {}
+    std::vector<HistoryRow> since(std::int64_t) const override { return {}; }
+};
+
 class NoSerial : public SerialComponent {
 public:
     int open(const std::string&, const std::string&) override { return 0; }
@@ -80,10 +88,11 @@ public:
 // A poller for the download file over the given context.
 struct FilePoller {
     explicit FilePoller(PollContext context)
-        : poller(context, station, station, station, ultimeter) {}
+        : poller(context, station, station, station, ultimeter, history) {}
     NoStation station;
     NoSerial serial;
     UltimeterLink ultimeter{serial};
+    NoHistory history;
     Poller poller;
 };
 

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "platform/CLocaleFacts.h"
 #include "platform/DlStationLibraryLoader.h"
 #include "platform/SerialPort.h"
+#include "platform/SqliteWeatherHistory.h"
 #include "platform/weatherlink/ConsoleKind.h"
 #include "platform/weatherlink/MemoryItem.h"
 #include "sources/Poller.h"
@@ -224,8 +227,13 @@ struct Branch {
     SerialPort ultimeterPort; // the other station type's port; this branch never opens it
     UltimeterLink ultimeter{ultimeterPort};
     RecordingScheduleView schedule;
-    Poller poll{PollContext{state, clock, locale, messages, view}, schedule, loader, notice,
-                ultimeter};
+    SqliteWeatherHistory history{dir / "history.sqlite3"};
+    Poller poll{PollContext{state, clock, locale, messages, view},
+                schedule,
+                loader,
+                notice,
+                ultimeter,
+                history};
 };
 
 // The library finds Com<N> through the settings folder: each test gets a folder of its own.
@@ -466,6 +474,97 @@ TEST_F(DavisBranch, AMissingLibraryShowsTheNoticeAndNothingElse) {
         EXPECT_EQ(branch.schedule.sourceCaption, "");
         EXPECT_EQ(branch.schedule.timerStarts, 0);
         EXPECT_EQ(branch.commandsSeen(), 0);
+    }
+}
+
+// Polls every 30 minutes keep the day's rain counter in the history; the rain of the last hour
+// of a console without figures of its own comes from it, and the clear that Ventrex sends does
+// not lose what fell before it. A console with its own figures (LOOP2) goes by those.
+TEST_F(DavisBranch, TheRainOfTheLastHourKeepsWhatFellBeforeVentrexClearedTheDay) {
+    struct Console {
+        const char* what;
+        wl::ConsoleKind model;
+        std::int32_t baud;
+        const char* firmware;
+        const char* source;
+        // The rain of the last hour after each step below.
+        std::array<const char*, 4> lastHour;
+    };
+    const Console consoles[] = {
+        {"Weather Monitor II",
+         wl::ConsoleKind::Monitor2,
+         2400,
+         "",
+         "monitor2",
+         {"...", "...", "015", "008"}},
+        {"original Vantage Pro",
+         wl::ConsoleKind::VantagePro,
+         19200,
+         "",
+         "vantage",
+         {"...", "...", "015", "008"}},
+        // Its own figures, which started at 2 and 30 clicks: the history plays no part.
+        {"Vantage Pro2",
+         wl::ConsoleKind::VantagePro,
+         19200,
+         "3.00",
+         "vantage",
+         {"002", "012", "017", "020"}},
+    };
+    // Each step at its time, after so much rain.
+    const struct {
+        int hour;
+        int minute;
+        std::uint16_t rainBefore;
+        void (Poller::*command)();
+        const char* rainOfDay;
+    } steps[] = {
+        {10, 0, 0, &Poller::ReadStation, "037"},    // nothing to count from yet
+        {10, 30, 10, &Poller::ReadStation, "047"},  // half an hour is not the hour
+        {11, 0, 5, &Poller::ResetDailyRain, "000"}, // 5 fell since the last poll
+        {11, 30, 3, &Poller::ReadStation, "003"},   // 5 before the clear, 3 after it
+    };
+    for (const Console& c : consoles) {
+        SCOPED_TRACE(c.what);
+        Branch branch(config(), "en_US.UTF-8", VENTREX_WEATHERLINK_SO, c.model, c.baud);
+        branch.state.settings.set(Setting::Interval, "30");
+        ConsoleWeather weather;
+        weather.rainClicksPerInch = 100;
+        weather.dailyRainClicks = 37;
+        weather.firmware = c.firmware;
+        std::function<void(std::uint16_t)> rain;
+        std::function<std::uint16_t()> dayRain;
+        if (c.model == wl::ConsoleKind::Monitor2) {
+            putOnConsole(branch.console.console(), weather);
+            rain = [&](std::uint16_t clicks) { branch.console.console().addRain(clicks); };
+            dayRain = [&] { return branch.console.console().item(wl::kDailyRain); };
+        } else {
+            weather.lastHourClicks = 2;
+            weather.last24HoursClicks = 30;
+            putOnConsole(branch.console.vantage(), onVantage(weather));
+            rain = [&](std::uint16_t clicks) { branch.console.vantage().addRain(clicks); };
+            dayRain = [&] { return branch.console.vantage().dayRain(); };
+        }
+        for (std::size_t i = 0; i < std::size(steps); ++i) {
+            const auto& step = steps[i];
+            SCOPED_TRACE(std::to_string(step.hour) + ":" + std::to_string(step.minute));
+            branch.clock.time = test::makeTime(2024, 3, 5, step.hour, step.minute);
+            rain(step.rainBefore);
+            (branch.poll.*step.command)();
+            EXPECT_EQ(branch.state.reading.RAv, step.rainOfDay);
+            EXPECT_EQ(branch.state.reading.rainHour, c.lastHour[i]);
+            test::expectRainsDecoded(branch.state.reading, test::decodeAprs(branch.weatherLine()));
+        }
+        EXPECT_EQ(dayRain(), 3);
+        EXPECT_TRUE(branch.messages.shown.empty());
+
+        // Every poll is a row, the clear's with what the day held before it.
+        const auto rows = branch.history.since(0);
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[2].source, c.source);
+        EXPECT_EQ(rows[2].rainClearedInches, 0.52);
+        EXPECT_EQ(rows[2].rainTotalInches, 0.0);
+        EXPECT_FALSE(rows[3].rainClearedInches);
     }
 }
 

@@ -42,13 +42,14 @@ TEST(DlStationLibraryLoader, PassesArgumentsAndResultsWithTheirTypes) {
     EXPECT_EQ(library->GetOutsideHumidity(), -45); // the sign survives the 16-bit result
     EXPECT_FLOAT_EQ(library->GetRainLastHour(), 0.5f);
     EXPECT_FLOAT_EQ(library->GetRainLast24Hours(), 12.75f);
+    EXPECT_EQ(library->GetStationType(), kMonitor2StationType);
     library->CloseCommPort();
     library->ClearDailyRain();
     library->ClearHiWindSpeed();
     EXPECT_EQ(callsSeen(FAKE_LIBRARY),
               "OpenCommPort(3,19200);GetOutsideTemp;GetBarometer;GetWindSpeed;GetHiWindSpeed;"
               "GetWindDirection;GetDailyRain;GetRainCal;GetOutsideHumidity;GetRainLastHour;"
-              "GetRainLast24Hours;CloseCommPort;ClearDailyRain;ClearHiWindSpeed;");
+              "GetRainLast24Hours;GetStationType;CloseCommPort;ClearDailyRain;ClearHiWindSpeed;");
 }
 
 // A library from before the rain of the last hour and day (an old copy left beside the
@@ -62,6 +63,7 @@ TEST(DlStationLibraryLoader, AnOlderLibraryReadsTheStationWithoutTheRainWindows)
     EXPECT_FLOAT_EQ(older->GetOutsideTemp(), 72.5f);
     EXPECT_EQ(older->GetRainLastHour(), StationLibrary::kUnknownRainWindow);
     EXPECT_EQ(older->GetRainLast24Hours(), StationLibrary::kUnknownRainWindow);
+    EXPECT_EQ(older->GetStationType(), kUnknownStationType); // came with them
     older->ClearDailyRain();
     EXPECT_EQ(callsSeen(OLDER_LIBRARY), "OpenCommPort(1,2400);GetOutsideTemp;ClearDailyRain;");
 

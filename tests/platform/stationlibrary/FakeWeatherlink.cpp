@@ -78,5 +78,9 @@ float GetRainLast24Hours() {
     note("GetRainLast24Hours");
     return 12.75f;
 }
+std::int16_t GetStationType() {
+    note("GetStationType");
+    return 2;
+}
 #endif
 }

@@ -13,6 +13,7 @@
 #include "core/Units.h"
 #include "platform/CLocaleFacts.h"
 #include "platform/SerialPort.h"
+#include "platform/SqliteWeatherHistory.h"
 #include "sources/Poller.h"
 #include "sources/UltimeterLink.h"
 #include "tests/support/AprsDecoder.h"
@@ -81,7 +82,9 @@ struct Rig {
     test::RecordingScheduleView schedule;
     SerialPort port;
     UltimeterLink link{port};
-    Poller poll{PollContext{state, clock, locale, messages, view}, schedule, loader, notice, link};
+    SqliteWeatherHistory history{dir / "history.sqlite3"};
+    Poller poll{
+        PollContext{state, clock, locale, messages, view}, schedule, loader, notice, link, history};
 };
 
 using units::kKmhPerMph;
@@ -213,7 +216,11 @@ TEST(UltimeterOverSerial, ComNIsTheLinkedDevice) {
         SerialPort systemPort; // the program's own port mapping
         UltimeterLink link{systemPort};
         Poller poll{PollContext{rig.state, rig.clock, rig.locale, rig.messages, rig.view},
-                    rig.schedule, rig.loader, rig.notice, link};
+                    rig.schedule,
+                    rig.loader,
+                    rig.notice,
+                    link,
+                    rig.history};
         rig.state.settings.set(Setting::ComPort, "3");
         poll.ReadStation();
         EXPECT_TRUE(rig.messages.shown.empty());

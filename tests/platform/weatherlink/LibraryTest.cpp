@@ -26,7 +26,7 @@ namespace {
 // The library hands out knots as floats.
 constexpr float kKnots = static_cast<float>(units::kKnotsPerMph);
 
-// The fourteen operations, resolved from the loaded library.
+// The operations, resolved from the loaded library.
 struct Operations {
     void (*OpenCommPort)(std::int16_t, std::int32_t);
     float (*GetOutsideTemp)();
@@ -42,6 +42,7 @@ struct Operations {
     void (*ClearDailyRain)();
     float (*GetRainLastHour)();
     float (*GetRainLast24Hours)();
+    std::int16_t (*GetStationType)();
 };
 
 class LibraryTest : public ::testing::Test {
@@ -67,6 +68,7 @@ protected:
         resolve(lib.ClearDailyRain, "ClearDailyRain");
         resolve(lib.GetRainLastHour, "GetRainLastHour");
         resolve(lib.GetRainLast24Hours, "GetRainLast24Hours");
+        resolve(lib.GetStationType, "GetStationType");
 
         sim::Wm2Sensors sensors;
         sensors.outsideTenthsF = -52;
@@ -135,8 +137,8 @@ protected:
     Operations lib{};
 };
 
-TEST_F(LibraryTest, ExportsOnlyItsFourteenOperations) {
-    // SetUp resolved the fourteen; the library's insides stay hidden.
+TEST_F(LibraryTest, ExportsOnlyItsOperations) {
+    // SetUp resolved them; the library's insides stay hidden.
     EXPECT_EQ(::dlsym(m_handle, "_ZN7ventrex10portDeviceEi"), nullptr);
     EXPECT_EQ(::dlsym(m_handle,
                       "_ZN7ventrex11weatherlink11crc16XmodemESt4spanIKhLm18446744073709551615EE"),
@@ -169,11 +171,12 @@ TEST_F(LibraryTest, AFullPollReadsEitherConsoleFamily) {
         std::int32_t baud;
         float barometer;
         std::int16_t rainCal;
+        std::int16_t stationType;
     };
     const Case cases[] = {
-        {"Weather Monitor II", 3, 2400, 29.92f, 100}, // its barometer calibration applied
-        {"Vantage Pro2", 5, 19200, 29.92f, 254},
-        {"Vantage Vue", 6, 19200, 29.92f, 254},
+        {"Weather Monitor II", 3, 2400, 29.92f, 100, 2}, // its barometer calibration applied
+        {"Vantage Pro2", 5, 19200, 29.92f, 254, 16},
+        {"Vantage Vue", 6, 19200, 29.92f, 254, 17},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,6 +189,7 @@ TEST_F(LibraryTest, AFullPollReadsEitherConsoleFamily) {
         EXPECT_FLOAT_EQ(lib.GetDailyRain(), 3.7f);
         EXPECT_EQ(lib.GetRainCal(), c.rainCal);
         EXPECT_EQ(lib.GetOutsideHumidity(), 88);
+        EXPECT_EQ(lib.GetStationType(), c.stationType);
         lib.CloseCommPort();
     }
     EXPECT_EQ(m_pro2.vantage().counts().loop, 1);
@@ -337,6 +341,7 @@ TEST_F(LibraryTest, ASilentConsoleIsGivenUpAfterTheSearchForIt) {
     EXPECT_EQ(lib.GetBarometer(), 0.0f);
     EXPECT_EQ(lib.GetHiWindSpeed(), 0.0f);
     EXPECT_EQ(lib.GetRainCal(), 0);
+    EXPECT_EQ(lib.GetStationType(), -1);
     lib.ClearDailyRain();
     EXPECT_EQ(commandsSeen(), 1) << "nothing more is sent once the console is given up";
 }
@@ -347,6 +352,7 @@ TEST_F(LibraryTest, PortFailuresGiveTheirSentinels) {
     EXPECT_TRUE(noPort == -101.0f || noPort == -103.0f || noPort == -104.0f) << noPort;
     lib.OpenCommPort(0, 2400);
     EXPECT_EQ(lib.GetOutsideTemp(), -101.0f);
+    EXPECT_EQ(lib.GetStationType(), -1);
     lib.OpenCommPort(3, 0);
     EXPECT_EQ(lib.GetOutsideTemp(), -101.0f);
     EXPECT_EQ(lib.GetWindDirection(), 0);

@@ -27,7 +27,15 @@ void expectPoll(test::MockStationLibrary& lib) {
     EXPECT_CALL(lib, GetOutsideHumidity());
     EXPECT_CALL(lib, GetRainLastHour());
     EXPECT_CALL(lib, GetRainLast24Hours());
+    EXPECT_CALL(lib, GetStationType());
     EXPECT_CALL(lib, CloseCommPort());
+}
+
+// The clear of the daily rain, after reading what the day held up to it.
+void expectRainClear(test::MockStationLibrary& lib) {
+    EXPECT_CALL(lib, GetDailyRain());
+    EXPECT_CALL(lib, GetRainCal());
+    EXPECT_CALL(lib, ClearDailyRain());
 }
 
 struct ResetRig : StationRig {
@@ -58,7 +66,7 @@ TEST(StationResets, ClearTheStationInOrderThenPoll) {
             EXPECT_CALL(rig.strict, OpenCommPort(1, 2400));
             for (const std::string clear : c.clears) {
                 if (clear == "rain")
-                    EXPECT_CALL(rig.strict, ClearDailyRain());
+                    expectRainClear(rig.strict);
                 else
                     EXPECT_CALL(rig.strict, ClearHiWindSpeed());
             }
@@ -144,6 +152,8 @@ TEST(StationResets, AFailingClearEndsTheCommandQuietly) {
     {
         InSequence order;
         EXPECT_CALL(rig.strict, OpenCommPort(1, 2400));
+        EXPECT_CALL(rig.strict, GetDailyRain());
+        EXPECT_CALL(rig.strict, GetRainCal());
         EXPECT_CALL(rig.strict, ClearDailyRain())
             .WillOnce(testing::Throw(std::runtime_error("link lost")));
     }
@@ -210,7 +220,7 @@ TEST(StationResets, TheMenuResetsRunThroughTheProgram) {
     {
         InSequence order;
         EXPECT_CALL(rig.strict, OpenCommPort(1, 2400));
-        EXPECT_CALL(rig.strict, ClearDailyRain());
+        expectRainClear(rig.strict);
         EXPECT_CALL(rig.strict, ClearHiWindSpeed());
         EXPECT_CALL(rig.strict, CloseCommPort());
         expectPoll(rig.strict);
@@ -262,7 +272,7 @@ TEST(StationResets, AutomaticResetsAtTheirMinute) {
             }
             for (int i = 0; i < c.rainClears; ++i) {
                 EXPECT_CALL(rig.strict, OpenCommPort(1, 2400));
-                EXPECT_CALL(rig.strict, ClearDailyRain());
+                expectRainClear(rig.strict);
                 EXPECT_CALL(rig.strict, CloseCommPort());
             }
         }

@@ -179,6 +179,7 @@ TEST(StationPoll, ReadsTheLibraryInOrderAndWritesTheBeacon) {
         EXPECT_CALL(rig.library, GetOutsideHumidity());
         EXPECT_CALL(rig.library, GetRainLastHour());
         EXPECT_CALL(rig.library, GetRainLast24Hours());
+        EXPECT_CALL(rig.library, GetStationType());
         EXPECT_CALL(rig.library, CloseCommPort());
     }
     EXPECT_CALL(rig.library, ClearHiWindSpeed()).Times(0);
@@ -400,6 +401,42 @@ TEST(StationPoll, ABeaconThatCannotBeWrittenIsReported) {
     rig.poll.ReadStation();
     test::expectBeaconShowsBoxes(rig);
     EXPECT_EQ(rig.view.lastUpdate, "15:13");
+}
+
+// A history that cannot be opened costs the rain windows, never a beacon, and is reported once
+// however many polls meet it; once it can be opened, the polls are kept again.
+TEST(StationPoll, AHistoryThatCannotBeOpenedIsReportedOnce) {
+    StationRig rig;
+    test::serve(rig.library, Console{});
+    const auto blocker = rig.dir / "state";
+    test::writeFile(blocker, "a file where the folder should be");
+    LazySqliteWeatherHistory history(blocker / "history.sqlite3");
+    Poller poll{PollContext{rig.state, rig.clock, rig.locale, rig.messages, rig.view},
+                rig.scheduleView,
+                rig.loader,
+                rig.notice,
+                rig.ultimeter,
+                history};
+
+    for (int minute = 13; minute < 16; ++minute) {
+        SCOPED_TRACE(minute);
+        rig.clock.time = test::makeTime(2001, 10, 21, 15, minute);
+        poll.ReadStation();
+        test::expectBeaconShowsBoxes(rig);
+        EXPECT_EQ(rig.view.lastUpdate, "15:" + std::to_string(minute));
+        EXPECT_EQ(rig.state.reading.rainHour, "...");
+        EXPECT_EQ(rig.state.reading.rain24h, "...");
+    }
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_THAT(rig.messages.shown[0],
+                testing::StartsWith("Cannot open the weather history " +
+                                    (blocker / "history.sqlite3").string() + ": "));
+    EXPECT_THAT(rig.messages.shown[0], testing::HasSubstr("The beacons still go out"));
+
+    std::filesystem::remove(blocker);
+    poll.ReadStation();
+    EXPECT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_EQ(SqliteWeatherHistory(blocker / "history.sqlite3").since(0).size(), 1u);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "core/Units.h"
 #include "core/ValueText.h"
 #include "platform/CLocaleFacts.h"
+#include "platform/SqliteWeatherHistory.h"
 #include "sources/Poller.h"
 #include "sources/ScheduleView.h"
 #include "sources/SerialComponent.h"
@@ -40,6 +41,7 @@ public:
     MOCK_METHOD(void, ClearDailyRain, (), (override));
     MOCK_METHOD(float, GetRainLastHour, (), (override));
     MOCK_METHOD(float, GetRainLast24Hours, (), (override));
+    MOCK_METHOD(std::int16_t, GetStationType, (), (override));
 
     // A console without the rain of the last hour and day unless a test says otherwise: the
     // mock's own default, 0, would be a figure.
@@ -76,6 +78,7 @@ struct Console {
     float rain = 0;
     std::int16_t rainCal = 100;
     std::int16_t humidity = 50;
+    std::int16_t stationType = kMonitor2StationType;
 };
 
 // The library's knots for a speed the console measured in mph.
@@ -93,6 +96,7 @@ inline void serve(MockStationLibrary& lib, const Console& c) {
     ON_CALL(lib, GetDailyRain()).WillByDefault(Return(c.rain));
     ON_CALL(lib, GetRainCal()).WillByDefault(Return(c.rainCal));
     ON_CALL(lib, GetOutsideHumidity()).WillByDefault(Return(c.humidity));
+    ON_CALL(lib, GetStationType()).WillByDefault(Return(c.stationType));
 }
 
 // Everything a station poll or reset works with, over a real beacon folder.
@@ -130,8 +134,13 @@ struct StationRig {
     RecordingNotice notice;
     RecordingScheduleView scheduleView;
     UltimeterLink ultimeter{serial};
-    Poller poll{PollContext{state, clock, locale, messages, view}, scheduleView, loader, notice,
-                ultimeter};
+    SqliteWeatherHistory history{dir / "history.sqlite3"};
+    Poller poll{PollContext{state, clock, locale, messages, view},
+                scheduleView,
+                loader,
+                notice,
+                ultimeter,
+                history};
 };
 
 // The beacon file holds BeaconText, and an independent APRS decoder reads from it what the

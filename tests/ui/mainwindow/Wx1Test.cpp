@@ -20,6 +20,7 @@
 #include "tests/support/TempDir.h"
 #include "tray/QtNotificationArea.h"
 #include "tray/TrayArea.h"
+#include "ui/DesktopApplication.h"
 #include "ui/Wx1.h"
 
 namespace ventrex {
@@ -44,7 +45,7 @@ protected:
         static char name[] = "mainwindow_tests";
         static char* argv[] = {name, nullptr};
         if (QApplication::instance() == nullptr)
-            new QApplication(argc, argv);
+            new DesktopApplication(argc, argv);
     }
 
     void SetUp() override {
@@ -62,6 +63,7 @@ protected:
             {&Wx1::resetGustRequested, "reset gust"},
             {&Wx1::resetDailyRainRequested, "reset rain"},
             {&Wx1::resetBothRequested, "reset both"},
+            {&Wx1::historyRequested, "history"},
         };
         for (const auto& [signal, name] : requests)
             QObject::connect(&window, signal, &window,
@@ -149,7 +151,11 @@ TEST_F(Wx1Test, LayoutCarriesTheNamesAndTexts) {
     QStringList popUp;
     for (QAction* a : window.popUpMenu()->actions())
         popUp << a->text();
-    EXPECT_EQ(popUp, (QStringList{"UnHide", "Help", "Exit", "Cancel"}));
+    EXPECT_EQ(popUp, (QStringList{"UnHide", "History", "Help", "Exit", "Cancel"}));
+    QStringList data;
+    for (QAction* a : find<QMenu>("mnuDat")->actions())
+        data << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(data, (QStringList{"&Reset Gust", "Reset &DailyRain", "Reset &Both", "-", "&History"}));
     EXPECT_FALSE(find<QAction>("mnuStart")->isEnabled());
     EXPECT_FALSE(find<QAction>("mnuMan")->isEnabled());
     EXPECT_EQ(find<QAction>("mnuHelp")->shortcut(), QKeySequence(Qt::Key_F1));
@@ -184,10 +190,11 @@ TEST_F(Wx1Test, DisabledToolbarKeysGiveNoClick) {
 
 TEST_F(Wx1Test, MenusRunTheirCommands) {
     for (const char* item : {"mnuExit", "mnuO", "mnuRs", "mnuRr", "mnuRb", "mnuHelp", "mnuAbout",
-                             "mnuPopHelp", "mnuPopExit"})
+                             "mnuPopHelp", "mnuPopExit", "mnuHist", "mnuPopHist"})
         find<QAction>(item)->trigger();
     EXPECT_EQ(ran, (std::vector<std::string>{"exit", "options", "reset gust", "reset rain",
-                                             "reset both", "help", "about", "help", "exit"}));
+                                             "reset both", "help", "about", "help", "exit",
+                                             "history", "history"}));
 }
 
 TEST_F(Wx1Test, F1RunsHelp) {
@@ -196,6 +203,20 @@ TEST_F(Wx1Test, F1RunsHelp) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_F1);
     EXPECT_EQ(ran, std::vector<std::string>{"help"});
+}
+
+// The history is there to look at in either mode, though manual input disables the Data menu.
+TEST_F(Wx1Test, CtrlHOpensTheHistoryInEitherMode) {
+    window.showWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (bool manual : {false, true}) {
+        SCOPED_TRACE(manual);
+        window.showMode(manual);
+        ran.clear();
+        QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier);
+        EXPECT_EQ(ran, std::vector<std::string>{"history"});
+    }
 }
 
 TEST_F(Wx1Test, ModeSwitchesTheControls) {
@@ -287,6 +308,37 @@ TEST_F(Wx1Test, PopUpItemsRunUnHideHelpExitAndCancelChangesNothing) {
     choose("mnuPopHelp", 7740, Qt::RightButton);
     choose("mnuPopExit", 7740);
     EXPECT_EQ(ran, (std::vector<std::string>{"help", "exit"}));
+}
+
+// The program loses the focus while a pop-up is open (on X11 the late report of the hidden main
+// window's focus-out): the tray menu stays open, a menu of the menu bar closes as Qt closes it.
+TEST_F(Wx1Test, ALostFocusLeavesTheTrayMenuOpenAndClosesOtherPopUps) {
+    auto* application = qobject_cast<DesktopApplication*>(qApp);
+    ASSERT_NE(application, nullptr);
+    QMenu* menu = window.popUpMenu();
+    application->keepPopUpsOpenWhile([menu] { return menu->isVisible(); });
+    const auto loseFocus = [] {
+        QEvent deactivate(QEvent::ApplicationDeactivate);
+        QCoreApplication::sendEvent(qApp, &deactivate);
+    };
+
+    window.Hide();
+    bool trayStayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        loseFocus();
+        trayStayedOpen = menu->isVisible();
+        menu->close();
+    });
+    window.Form_MouseMove(7740);
+    EXPECT_TRUE(trayStayedOpen);
+
+    window.showWindow();
+    QMenu* data = find<QMenu>("mnuDat");
+    data->popup(window.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(data->isVisible());
+    loseFocus();
+    EXPECT_FALSE(data->isVisible());
+    application->keepPopUpsOpenWhile(nullptr);
 }
 
 TEST_F(Wx1Test, EitherTrayButtonBringsTheHiddenWindowBack) {

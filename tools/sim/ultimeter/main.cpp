@@ -43,8 +43,10 @@ Values, in the station's units (defaults in brackets):
   --pressure N        barometer, tenths of mbar [10096]
   --humidity N        outside humidity, tenths of a percent [570]
   --rain N            today's rain, hundredths of an inch [0]
+  --rain-total N      long-term rain total, hundredths of an inch [0]
   --missing LIST      sensors sent as "----", comma-separated: wind, direction,
-                      temperature, pressure, humidity, rain, average-wind
+                      temperature, pressure, humidity, rain, rain-total,
+                      average-wind
 
 Faults:
   --fields N          send only the first N fields (10 or 11, as older units do)
@@ -83,6 +85,8 @@ bool markMissing(const std::string& list, UltimeterValues& values) {
             values.humidityTenthsPercent.reset();
         else if (name == "rain")
             values.rainTodayHundredthsIn.reset();
+        else if (name == "rain-total")
+            values.longTermRainHundredthsIn.reset();
         else if (name == "average-wind")
             values.averageWindTenthsKmh.reset();
         else
@@ -165,6 +169,8 @@ int main(int argc, char** argv) {
             values.humidityTenthsPercent = v;
         else if (arg == "--rain" && *value >= 0 && *value <= 0xFFFF)
             values.rainTodayHundredthsIn = v;
+        else if (arg == "--rain-total" && *value >= 0 && *value <= 0xFFFF)
+            values.longTermRainHundredthsIn = v;
         else
             return usageError("unknown option or value out of range: " + arg + " " + text);
     }
