@@ -9,7 +9,7 @@
 #include <optional>
 #include <variant>
 
-#include "beacon/AprsPosition.h"
+#include "core/AprsPosition.h"
 #include "beacon/WeatherBeacon.h"
 #include "core/Beacon.h"
 

@@ -37,6 +37,9 @@ public:
         for (const Entry& entry : entries)
             write(entry.section, entry.key, entry.text);
     }
+    // From now on the store is readable by its owner only: called before a secret goes in.
+    // Throws StoreError.
+    virtual void makePrivate() {}
 };
 
 } // namespace ventrex

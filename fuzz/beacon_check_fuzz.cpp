@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "beacon/AprsPosition.h"
+#include "core/AprsPosition.h"
 #include "beacon/WeatherBeacon.h"
 
 using namespace ventrex;

@@ -1,6 +1,7 @@
 #include "headless/HeadlessProgram.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -35,7 +36,10 @@ HeadlessProgram::HeadlessProgram(std::ostream& messages)
                    QCoreApplication::exit(0);
                },
            .beaconWritten = [this](const std::string& time) { m_messages.beaconWritten(time); }}),
-      m_ultimeter(m_serial), m_context{m_state, m_clock, m_locale, m_pollMessages, m_view},
+      m_ultimeter(m_serial),
+      m_upload(m_state, m_store, m_clock, m_messages, m_uploader, m_uploadLog),
+      m_pollView(m_view, m_upload),
+      m_context{m_state, m_clock, m_locale, m_pollMessages, m_pollView},
       m_poller(m_context, m_view, m_loader, m_messages, m_ultimeter, m_history),
       m_program(m_state, m_store, m_messages, m_clock, m_locale, m_view, m_view, m_poller) {
     m_minuteTimer.setInterval(kMinute);
@@ -85,11 +89,23 @@ int HeadlessProgram::runOnce() {
     startPolling();
     m_minuteTimer.stop();
     if (m_view.beaconsWritten() > 0)
-        return 0;
+        return finishUpload() ? 0 : kNotUploadedStatus;
     if (!m_messages.failing())
         m_out << "ventrex: the poll wrote no beacon; check the source in the options ("
               << m_store.fileName().toStdString() << ")" << std::endl;
     return kNoBeaconStatus;
+}
+
+bool HeadlessProgram::finishUpload() {
+    if (m_upload.status() == WeatherUpload::Status::Uploading) {
+        QEventLoop loop;
+        QTimer::singleShot(kOnceUploadSeconds * 1000, &loop, &QEventLoop::quit);
+        m_upload.onFinished([&loop] { loop.quit(); });
+        loop.exec();
+        m_upload.onFinished({});
+        m_upload.gaveUp(kOnceUploadSeconds);
+    }
+    return m_upload.status() != WeatherUpload::Status::Failed;
 }
 
 int HeadlessProgram::runService() {

@@ -4,6 +4,14 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
 #include "platform/PortPath.h"
 
 namespace ventrex {
@@ -81,6 +89,25 @@ void IniSettingsStore::writeAll(const std::vector<Entry>& entries) {
 
 void IniSettingsStore::reread() {
     m_settings = std::make_unique<QSettings>(m_file, QSettings::IniFormat);
+}
+
+void IniSettingsStore::makePrivate() {
+    const std::filesystem::path file = fileName().toStdString();
+    const auto fail = [&file](int error) {
+        throw StoreError(kPathFileAccessError,
+                         "Cannot make the settings file " + file.string() +
+                             " private: " + std::generic_category().message(error));
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fail(errno);
+    const int changed = ::fchmod(fd, S_IRUSR | S_IWUSR);
+    const int error = errno;
+    ::close(fd);
+    if (changed != 0)
+        fail(error);
 }
 
 } // namespace ventrex

@@ -25,6 +25,8 @@ public:
     void write(std::string_view section, std::string_view key, std::string_view text) override;
     // One save of the file for all of them; a failed save leaves the file as it was.
     void writeAll(const std::vector<Entry>& entries) override;
+    // Mode 0600, the file created empty if need be; later saves keep the mode.
+    void makePrivate() override;
 
     QString fileName() const;
     // Reads the file afresh, with what other programs have saved in it since.

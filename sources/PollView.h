@@ -13,7 +13,8 @@ public:
     // The progress bar pb1 (0 to 100), hidden between polls.
     virtual void setProgress(int value) = 0;
     virtual void setProgressVisible(bool visible) = 0;
-    // Label5, the time of the last completed poll beside "Last update".
+    // Label5, the time of the last completed poll beside "Last update": called once for each
+    // poll that wrote its beacon, and for nothing else.
     virtual void setLastUpdate(const std::string& time) = 0;
 };
 

@@ -36,7 +36,9 @@ extern "C" void onTerminationSignal(int) {
 VentrexApp::VentrexApp()
     : m_store(kAppTitle), m_area(QtNotificationArea::installedIconFile()),
       m_tray(m_area, m_state.startDir), m_window(m_state, m_tray), m_dialogs(&m_window),
-      m_ultimeter(m_serial), m_context{m_state, m_clock, m_locale, m_dialogs, m_window},
+      m_ultimeter(m_serial), m_uploadNotices(&m_window),
+      m_upload(m_state, m_store, m_clock, m_uploadNotices, m_uploader, m_uploadLog),
+      m_pollView(m_window, m_upload), m_context{m_state, m_clock, m_locale, m_dialogs, m_pollView},
       m_poller(m_context, m_window, m_loader, m_dialogs, m_ultimeter, m_history),
       m_program(m_state, m_store, m_dialogs, m_clock, m_locale, m_window, m_tray, m_poller),
       m_historyWindow(m_state, m_dialogs, libraryCandidates(kHistoryModuleFileName)) {

@@ -3,7 +3,10 @@
 #include <QObject>
 
 #include "app/Program.h"
+#include "app/UploadingPollView.h"
+#include "app/WeatherUpload.h"
 #include "core/State.h"
+#include "platform/AprsIsUploader.h"
 #include "platform/CLocaleFacts.h"
 #include "platform/DlStationLibraryLoader.h"
 #include "platform/IniSettingsStore.h"
@@ -11,12 +14,14 @@
 #include "platform/SqliteWeatherHistory.h"
 #include "platform/StatePaths.h"
 #include "platform/SystemClock.h"
+#include "platform/UploadLogFile.h"
 #include "sources/Poller.h"
 #include "sources/UltimeterLink.h"
 #include "tray/QtNotificationArea.h"
 #include "tray/TrayArea.h"
 #include "ui/Dialogs.h"
 #include "ui/HistoryOpener.h"
+#include "ui/UploadNotices.h"
 #include "ui/Wx1.h"
 
 class QSocketNotifier;
@@ -55,6 +60,11 @@ private:
     UltimeterLink m_ultimeter;
     DlStationLibraryLoader m_loader;
     LazySqliteWeatherHistory m_history{historyFile()};
+    UploadNotices m_uploadNotices;
+    AprsIsUploader m_uploader;
+    UploadLogFile m_uploadLog;
+    WeatherUpload m_upload;
+    UploadingPollView m_pollView;
     PollContext m_context;
     Poller m_poller;
     Program m_program;

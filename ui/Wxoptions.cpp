@@ -220,6 +220,7 @@ Wxoptions::Wxoptions(State& state, SettingsStore& store, Messages& messages, Ser
     layout->addWidget(Frame2);
     layout->addWidget(Frame1);
     layout->addWidget(Frame4);
+    layout->addWidget(makeInternetPart());
     setFixedSize(sizeOfTwips(5520, 6225, this).expandedTo(minimumSizeHint()));
 
     // Clicks by the user only: the load sets the shared values itself.
@@ -272,12 +273,88 @@ void Wxoptions::fillPorts() {
     m_Text1->view()->setMinimumWidth(m_Text1->view()->sizeHintForColumn(0));
 }
 
+QGroupBox* Wxoptions::makeInternetPart() {
+    auto* frame = named(new QGroupBox(QStringLiteral("Internet"), this), "FrameUpload");
+    auto* grid = new QGridLayout(frame);
+    const auto edit = [frame](const char* name, const char* placeholder) {
+        auto* box = named(new QLineEdit(frame), name);
+        box->setPlaceholderText(QLatin1String(placeholder));
+        return box;
+    };
+    m_chkUpload = named(
+        new QCheckBox(QStringLiteral("Upload the weather to APRS-IS / CWOP"), frame), "chkUpload");
+    m_txtCallsign = edit("txtCallsign", "N0CALL-13 or CW1234");
+    m_txtPasscode = edit("txtPasscode", "none");
+    // The passcode is a secret: dots only, and it cannot be copied out.
+    m_txtPasscode->setEchoMode(QLineEdit::Password);
+    m_txtLatitude = edit("txtLatitude", "42^37.14N");
+    m_txtLongitude = edit("txtLongitude", "071^20.83W");
+    m_txtUploadServer = edit("txtUploadServer", "automatic");
+    m_txtUploadServer->setToolTip(
+        QStringLiteral("host:port; empty for cwop.aprs.net:14580 (CWOP ids) or "
+                       "rotate.aprs2.net:14580"));
+    m_txtUploadInterval = edit("txtUploadInterval", "10");
+    m_txtUploadInterval->setMaximumWidth(50);
+    grid->addWidget(m_chkUpload, 0, 0, 1, 4);
+    // Two labelled boxes a row.
+    const struct {
+        const char* name;
+        const char* text;
+        QWidget* box;
+    } cells[] = {
+        {"lblCallsign", "Callsign", m_txtCallsign},
+        {"lblPasscode", "Passcode", m_txtPasscode},
+        {"lblLatitude", "Latitude", m_txtLatitude},
+        {"lblLongitude", "Longitude", m_txtLongitude},
+        {"lblUploadServer", "Server", m_txtUploadServer},
+    };
+    for (int i = 0; i < static_cast<int>(std::size(cells)); ++i) {
+        grid->addWidget(label(cells[i].name, cells[i].text, frame), 1 + i / 2, i % 2 * 2);
+        grid->addWidget(cells[i].box, 1 + i / 2, i % 2 * 2 + 1);
+    }
+    grid->addWidget(label("lblUploadInterval", "Every", frame), 3, 2);
+    auto* intervalRow = new QHBoxLayout;
+    intervalRow->addWidget(m_txtUploadInterval);
+    intervalRow->addWidget(label("lblUploadMinutes", "Min.", frame));
+    intervalRow->addStretch(1);
+    grid->addLayout(intervalRow, 3, 3);
+    return frame;
+}
+
 void Wxoptions::load() {
     fill(m_Combo1, hourEntries());
     fill(m_Combo2, hourEntries());
     const OptionsLoad result = loadOptions(m_state, m_store, m_messages);
     m_loadComplete = result.complete;
     showForm(result.form);
+    try {
+        showUpload(readUploadSettings(m_store));
+    } catch (const StoreError&) {
+        // The load above has said that the store cannot be read; the part keeps its defaults.
+        showUpload(UploadSettings());
+    }
+}
+
+void Wxoptions::showUpload(const UploadSettings& u) {
+    m_chkUpload->setChecked(u.on());
+    m_txtCallsign->setText(qs(u[UploadKey::Callsign]));
+    m_txtPasscode->setText(u[UploadKey::Passcode] == "-1" ? QString() : qs(u[UploadKey::Passcode]));
+    m_txtLatitude->setText(qs(u[UploadKey::Latitude]));
+    m_txtLongitude->setText(qs(u[UploadKey::Longitude]));
+    m_txtUploadServer->setText(qs(u[UploadKey::UploadServer]));
+    m_txtUploadInterval->setText(qs(u[UploadKey::UploadInterval]));
+}
+
+UploadSettings Wxoptions::uploadForm() const {
+    UploadSettings u;
+    u[UploadKey::Upload] = checkText(m_chkUpload->isChecked());
+    u[UploadKey::Callsign] = ss(m_txtCallsign->text());
+    u[UploadKey::Passcode] = ss(m_txtPasscode->text());
+    u[UploadKey::Latitude] = ss(m_txtLatitude->text());
+    u[UploadKey::Longitude] = ss(m_txtLongitude->text());
+    u[UploadKey::UploadServer] = ss(m_txtUploadServer->text());
+    u[UploadKey::UploadInterval] = ss(m_txtUploadInterval->text());
+    return tidyUploadSettings(u);
 }
 
 OptionsForm Wxoptions::form() const {
@@ -332,6 +409,17 @@ void Wxoptions::showForm(const OptionsForm& f) {
 }
 
 void Wxoptions::mnuSaveClick() {
+    save();
+}
+
+bool Wxoptions::save() {
+    const UploadSettings upload = uploadForm();
+    const UploadSave saved = saveUploadSettings(upload, m_store, m_messages);
+    if (saved == UploadSave::Refused)
+        return false;
+    if (saved == UploadSave::Failed)
+        return true; // reported; the rest would fail the same way
+    showUpload(upload);
     OptionsForm f = form();
     const std::string chosen = f.Text1;
     saveOptions(f, m_state, m_store, m_messages, &m_ports);
@@ -341,11 +429,13 @@ void Wxoptions::mnuSaveClick() {
         fillPorts();
         select(m_Text1, f.Text1);
     }
+    return true;
 }
 
 void Wxoptions::mnuSEClick() {
-    mnuSaveClick();
-    accept();
+    // Refused values stay in the window to be put right.
+    if (save())
+        accept();
 }
 
 void Wxoptions::cmdBrowseClick() {

@@ -10,16 +10,19 @@
 #include "core/SerialPorts.h"
 #include "core/SettingsStore.h"
 #include "core/State.h"
+#include "core/UploadSettings.h"
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace ventrex {
 
-// The options window: edits the 18 settings and stores them. Its load refreshes the shared
+// The options window: edits the 18 settings and, in its Internet part, the upload's, and
+// stores them. Its load refreshes the shared
 // values it owns from the store; the station type buttons and the units pair change the running
 // program the moment they are clicked; Save stores everything and refreshes a few more. The
 // port list offers the machine's serial devices after the four ports: saving with one of them
@@ -36,6 +39,8 @@ public:
 
     // What the controls hold now.
     OptionsForm form() const;
+    // What the Internet part holds now, as the settings store it (no passcode: -1).
+    UploadSettings uploadForm() const;
     bool loadComplete() const { return m_loadComplete; }
 
 public slots:
@@ -48,6 +53,10 @@ private:
     void showForm(const OptionsForm& form);
     // The four ports, each with its device as its tip, then the serial devices.
     void fillPorts();
+    QGroupBox* makeInternetPart();
+    void showUpload(const UploadSettings& settings);
+    // Save: false when the Internet part was refused (nothing was stored).
+    bool save();
 
     State& m_state;
     SettingsStore& m_store;
@@ -78,6 +87,13 @@ private:
     QCheckBox* m_chkAS;
     QCheckBox* m_chkUnEn;
     QCheckBox* m_chkUnMet;
+    QCheckBox* m_chkUpload;
+    QLineEdit* m_txtCallsign;
+    QLineEdit* m_txtPasscode;
+    QLineEdit* m_txtLatitude;
+    QLineEdit* m_txtLongitude;
+    QLineEdit* m_txtUploadServer;
+    QLineEdit* m_txtUploadInterval;
 };
 
 } // namespace ventrex

@@ -19,12 +19,11 @@ std::optional<double> field(const std::string& text, const std::string& pattern)
     return std::nullopt;
 }
 
-} // namespace
-
-AprsWeather decodeAprs(const std::string& weatherLine) {
+// What decode_aprs prints for the packet, without its colours.
+std::string decoderOutput(const std::string& packet) {
     TempDir dir;
     const auto input = dir / "packet.txt";
-    writeFile(input, "N0CALL>APRS:!4903.50N/07201.75W_" + weatherLine + "\n");
+    writeFile(input, packet + "\n");
     const std::string command =
         std::string(VENTREX_DECODE_APRS) + " < '" + input.string() + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
@@ -36,8 +35,10 @@ AprsWeather decodeAprs(const std::string& weatherLine) {
         output.append(buffer, got);
     pclose(pipe);
     // Drop the terminal colour sequences.
-    output = std::regex_replace(output, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
+    return std::regex_replace(output, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
+}
 
+AprsWeather weatherOf(const std::string& output) {
     AprsWeather w;
     std::smatch line;
     if (std::regex_search(output, line, std::regex("(wind [^\n]*)")))
@@ -54,6 +55,31 @@ AprsWeather decodeAprs(const std::string& weatherLine) {
     w.humidity = field(w.raw, R"(humidity (-?[0-9.]+))");
     w.barometerInHg = field(w.raw, R"(barometer (-?[0-9.]+))");
     return w;
+}
+
+} // namespace
+
+AprsWeather decodeAprs(const std::string& weatherLine) {
+    return weatherOf(decoderOutput("N0CALL>APRS:!4903.50N/07201.75W_" + weatherLine));
+}
+
+AprsReport decodeAprsPacket(const std::string& packet) {
+    AprsReport report;
+    report.output = decoderOutput(packet);
+    report.weather = weatherOf(report.output);
+    // "N 42 37.1400, W 071 20.8300"
+    std::smatch position;
+    if (std::regex_search(report.output, position,
+                          std::regex(R"(([NS]) (\d+) ([0-9.]+), ([EW]) (\d+) ([0-9.]+))"))) {
+        const auto degrees = [&](int hemisphere, const char* negative) {
+            const double value = std::stod(position[hemisphere + 1].str()) +
+                                 std::stod(position[hemisphere + 2].str()) / 60;
+            return position[hemisphere].str() == negative ? -value : value;
+        };
+        report.latitude = degrees(1, "S");
+        report.longitude = degrees(4, "W");
+    }
+    return report;
 }
 
 void expectRainsDecoded(const MainReading& boxes, const AprsWeather& decoded) {

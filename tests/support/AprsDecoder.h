@@ -24,6 +24,16 @@ struct AprsWeather {
 // Decodes the weather line wrapped as a position report with weather (N0CALL>APRS:!..._line).
 AprsWeather decodeAprs(const std::string& weatherLine);
 
+// A whole packet as the decoder reads it: the position in degrees (negative to the south and
+// west) and the weather.
+struct AprsReport {
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+    AprsWeather weather;
+    std::string output; // all the decoder said, for failure messages
+};
+AprsReport decodeAprsPacket(const std::string& packet);
+
 // The day's rain and the rain of the last hour and day of the boxes against what the decoder
 // read: nothing for a field of dots, else the hundredths as inches.
 void expectRainsDecoded(const MainReading& boxes, const AprsWeather& decoded);

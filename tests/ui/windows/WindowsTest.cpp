@@ -34,6 +34,8 @@
 namespace ventrex {
 namespace {
 
+namespace fs = std::filesystem;
+
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -338,6 +340,102 @@ TEST_F(OptionsWindowTest, SaveAndExitClosesEvenWhenTheStoreFails) {
     EXPECT_EQ(messages.shown, std::vector<std::string>{"Ventrex - error 75: write failed"});
     EXPECT_EQ(failing.texts.count("Properties/2"), 1u);
     EXPECT_EQ(failing.texts.count("Properties/3"), 0u);
+}
+
+// The Internet part sits below the window's own parts and shows what [Upload] holds, the
+// passcode as dots.
+TEST_F(OptionsWindowTest, InternetPartShowsTheUploadSettingsBelowTheRest) {
+    store.write("Upload", "Upload", "1");
+    store.write("Upload", "Callsign", "N0CALL-13");
+    store.write("Upload", "Passcode", "13023");
+    store.write("Upload", "Latitude", "42^37.14N");
+    store.write("Upload", "Longitude", "071^20.83W");
+    Wxoptions window(state, store, messages);
+    window.show();
+    QApplication::processEvents();
+    auto* part = child<QGroupBox>(&window, "FrameUpload");
+    EXPECT_EQ(part->title(), "Internet");
+    EXPECT_GE(part->geometry().top(), child<QGroupBox>(&window, "Frame4")->geometry().bottom());
+    EXPECT_TRUE(window.rect().contains(part->geometry()));
+    EXPECT_TRUE(checked(&window, "chkUpload"));
+    EXPECT_EQ(text(&window, "txtCallsign"), "N0CALL-13");
+    EXPECT_EQ(text(&window, "txtLatitude"), "42^37.14N");
+    EXPECT_EQ(text(&window, "txtLongitude"), "071^20.83W");
+    EXPECT_EQ(text(&window, "txtUploadServer"), "");
+    EXPECT_EQ(text(&window, "txtUploadInterval"), "10");
+    auto* passcode = child<QLineEdit>(&window, "txtPasscode");
+    EXPECT_EQ(passcode->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(passcode->displayText().toStdString().find("13023"), std::string::npos);
+    EXPECT_EQ(passcode->displayText().size(), 5);
+    // No passcode (-1) shows an empty box.
+    store.write("Upload", "Passcode", "-1");
+    Wxoptions again(state, store, messages);
+    EXPECT_EQ(text(&again, "txtPasscode"), "");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(OptionsWindowTest, SaveStoresTheInternetPartAndKeepsThePasscodePrivate) {
+    Wxoptions window(state, store, messages);
+    whenModal<Wxoptions>([this](Wxoptions* w) {
+        child<QCheckBox>(w, "chkUpload")->click();
+        child<QLineEdit>(w, "txtCallsign")->setText("n0call-13");
+        child<QLineEdit>(w, "txtPasscode")->setText("13023");
+        child<QLineEdit>(w, "txtLatitude")->setText("42.619");
+        child<QLineEdit>(w, "txtLongitude")->setText("-71.347");
+        child<QLineEdit>(w, "txtUploadInterval")->setText("15");
+        child<QAction>(w, "mnuSave")->trigger();
+        EXPECT_EQ(messages.shown,
+                  std::vector<std::string>{"Saved Settings. It might be necessary to restart"});
+        // The call as it is kept.
+        EXPECT_EQ(text(w, "txtCallsign"), "N0CALL-13");
+        w->close();
+    });
+    window.exec();
+    EXPECT_EQ(store.read("Upload", "Upload"), "1");
+    EXPECT_EQ(store.read("Upload", "Callsign"), "N0CALL-13");
+    EXPECT_EQ(store.read("Upload", "Passcode"), "13023");
+    EXPECT_EQ(store.read("Upload", "Latitude"), "42.619");
+    EXPECT_EQ(store.read("Upload", "UploadInterval"), "15");
+    EXPECT_EQ(stored("4"), "1"); // and the rest as before
+    EXPECT_EQ(fs::status(dir / "settings.ini").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Refused values: one message naming each problem, nothing stored, and Save and Exit leaves the
+// window open to put them right.
+TEST_F(OptionsWindowTest, RefusedInternetSettingsStoreNothingAndKeepTheWindowOpen) {
+    Wxoptions window(state, store, messages);
+    whenModal<Wxoptions>([this](Wxoptions* w) {
+        child<QCheckBox>(w, "chkUpload")->click();
+        child<QLineEdit>(w, "txtCallsign")->setText("N0CALL");
+        child<QLineEdit>(w, "txtLatitude")->setText("95N");
+        child<QLineEdit>(w, "txtUploadInterval")->setText("2");
+        child<QLineEdit>(w, "Text3")->setText("10");
+        child<QAction>(w, "mnuSE")->trigger();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(messages.shown,
+                  std::vector<std::string>{
+                      "The settings were not saved:\n"
+                      "Latitude \"95N\" is not a latitude: degrees^minutes and N or S (such as "
+                      "42^37.14N), or decimal degrees, negative to the south (such as 42.619).\n"
+                      "UploadInterval \"2\" is not a whole number of minutes from 5 to 1440."});
+        EXPECT_EQ(stored("3"), "");
+        EXPECT_EQ(store.read("Upload", "Upload"), "");
+        // Put right, the same command saves and closes.
+        child<QLineEdit>(w, "txtLatitude")->setText("42^37.14N");
+        child<QLineEdit>(w, "txtLongitude")->setText("071^20.83W");
+        child<QLineEdit>(w, "txtUploadInterval")->setText("10");
+        child<QAction>(w, "mnuSE")->trigger();
+        EXPECT_EQ(messages.shown.size(), 2u);
+        EXPECT_NE(messages.shown.back().find("Callsign N0CALL is a licensed call"),
+                  std::string::npos);
+        child<QLineEdit>(w, "txtPasscode")->setText("13023");
+        child<QAction>(w, "mnuSE")->trigger();
+    });
+    window.exec();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(store.read("Upload", "Upload"), "1");
+    EXPECT_EQ(stored("3"), "10");
 }
 
 // --- Manual input ------------------------------------------------------------------------

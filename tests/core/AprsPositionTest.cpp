@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "beacon/AprsPosition.h"
+#include "core/AprsPosition.h"
 
 namespace ventrex {
 namespace {

@@ -26,7 +26,9 @@ std::string aprsLatitude(Coordinate latitude);
 std::string aprsLongitude(Coordinate longitude);
 
 // "@211513z4237.14N/07120.83W_": a position with time stamp (day, hour, minute in UTC) and the
-// weather station symbol, for a report whose weather follows at once.
-std::string positionWithTime(std::time_t when, Coordinate latitude, Coordinate longitude);
+// weather station symbol, for a report whose weather follows at once. The data type is '@' for a
+// station that takes messages, '/' for one that does not.
+std::string positionWithTime(std::time_t when, Coordinate latitude, Coordinate longitude,
+                             char dataType = '@');
 
 } // namespace ventrex

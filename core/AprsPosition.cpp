@@ -1,4 +1,4 @@
-#include "beacon/AprsPosition.h"
+#include "core/AprsPosition.h"
 
 #include <cctype>
 #include <cmath>
@@ -84,11 +84,13 @@ std::string aprsLongitude(Coordinate longitude) {
     return aprsCoordinate(longitude, 3, 'E', 'W');
 }
 
-std::string positionWithTime(std::time_t when, Coordinate latitude, Coordinate longitude) {
+std::string positionWithTime(std::time_t when, Coordinate latitude, Coordinate longitude,
+                             char dataType) {
     std::tm utc{};
     gmtime_r(&when, &utc);
-    return "@" + padded(utc.tm_mday, 2) + padded(utc.tm_hour, 2) + padded(utc.tm_min, 2) + "z" +
-           aprsLatitude(latitude) + "/" + aprsLongitude(longitude) + "_";
+    return std::string(1, dataType) + padded(utc.tm_mday, 2) + padded(utc.tm_hour, 2) +
+           padded(utc.tm_min, 2) + "z" + aprsLatitude(latitude) + "/" + aprsLongitude(longitude) +
+           "_";
 }
 
 } // namespace ventrex
