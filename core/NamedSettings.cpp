@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/UploadSettings.h"
 #include "core/ValueText.h"
 
 namespace ventrex {
@@ -79,6 +80,26 @@ NamedSetting property(Setting setting, std::string name, SettingRule rule, std::
     return row;
 }
 
+// A key of [Upload], with the Internet part's rules for its value alone; what the values
+// mean together is checked when they are saved.
+NamedSetting uploadSetting(const UploadSettingInfo& info) {
+    NamedSetting row;
+    row.name = std::string(info.name);
+    row.section = std::string(kUploadSection);
+    row.key = std::string(info.name);
+    if (info.key == UploadKey::Upload) {
+        row.rule = onOff();
+    } else {
+        row.rule =
+            text([key = info.key](std::string_view given) { return uploadStoredText(key, given); },
+                 std::string(info.takes));
+    }
+    row.defaultValue = std::string(info.defaultText);
+    row.meaning = std::string(info.meaning);
+    row.secret = info.secret;
+    return row;
+}
+
 std::vector<NamedSetting> table() {
     SettingRule port = list({"1", "2", "3", "4"});
     port.takes = "1, 2, 3, 4 or the path of a serial device";
@@ -128,8 +149,10 @@ std::vector<NamedSetting> table() {
     };
 
     // Settings of later features go here, after the 18, each feature in an INI group of its
-    // own with named keys (section "Upload", key "Server", say): `ventrex config` lists, checks
-    // and saves them with the rest, and the manual page's SETTINGS section describes them.
+    // own with named keys: `ventrex config` lists, checks and saves them with the rest, and the
+    // manual page's SETTINGS section describes them.
+    for (const UploadSettingInfo& info : kUploadSettings)
+        rows.push_back(uploadSetting(info));
     return rows;
 }
 

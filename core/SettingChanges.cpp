@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <set>
 
+#include "core/UploadSettings.h"
+
 namespace ventrex {
 
 int portInUse(const std::string& comPort) {
@@ -14,11 +16,30 @@ int portInUse(const std::string& comPort) {
 
 std::string refusalText(const NamedSetting& setting, const std::string& given,
                         const std::string& why) {
-    std::string text = setting.name + " cannot be \"" + given + "\"";
+    // A secret is not repeated, not even a mistyped one.
+    std::string text =
+        setting.name + " cannot be " + (setting.secret ? "what was given" : "\"" + given + "\"");
     if (!why.empty())
         text += " (" + why + ")";
     return text + ": it takes " + takesText(setting);
 }
+
+namespace {
+
+// What the upload's values would mean together once the changes are in, as the Internet part
+// of the options window checks them: only when the changes touch them.
+std::vector<std::string> uploadRefusals(const std::vector<SettingChange>& changes,
+                                        const SettingsStore& store) {
+    std::vector<std::pair<UploadKey, std::string>> upload;
+    for (const SettingChange& change : changes)
+        if (change.setting->section == kUploadSection)
+            upload.emplace_back(*uploadKeyNamed(change.setting->key), change.stored);
+    if (upload.empty())
+        return {};
+    return uploadProblemsAfter(store, upload);
+}
+
+} // namespace
 
 SettingChanges checkChanges(const std::vector<std::string>& assignments, const SettingsStore& store,
                             const SerialPorts& ports) {
@@ -59,11 +80,17 @@ SettingChanges checkChanges(const std::vector<std::string>& assignments, const S
         }
         result.changes.push_back(std::move(change));
     }
+    if (result.refusals.empty())
+        result.refusals = uploadRefusals(result.changes, store);
     return result;
 }
 
 void applyChanges(const std::vector<SettingChange>& changes, SettingsStore& store,
                   SerialPorts& ports) {
+    // Before a secret goes into the file, the file becomes its owner's alone.
+    for (const SettingChange& change : changes)
+        if (change.setting->secret && change.stored != change.setting->defaultValue)
+            store.makePrivate();
     std::vector<SettingsStore::Entry> entries;
     std::optional<std::pair<int, std::optional<std::string>>> linked;
     for (const SettingChange& change : changes) {

@@ -104,8 +104,11 @@ UploadSettings readUploadSettings(const SettingsStore& store) {
 void writeUploadSettings(SettingsStore& store, const UploadSettings& settings) {
     if (settings[UploadKey::Passcode] != "-1" && !settings[UploadKey::Passcode].empty())
         store.makePrivate();
+    std::vector<SettingsStore::Entry> entries;
     for (const auto& info : kUploadSettings)
-        store.write(kUploadSection, info.name, settings[info.key]);
+        entries.push_back(
+            {std::string(kUploadSection), std::string(info.name), settings[info.key]});
+    store.writeAll(entries);
 }
 
 std::optional<std::string> uploadValueProblem(UploadKey key, std::string_view text) {

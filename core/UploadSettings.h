@@ -38,23 +38,23 @@ struct UploadSettingInfo {
 // Every key of the group, in the order they are listed.
 inline constexpr std::array<UploadSettingInfo, 7> kUploadSettings = {{
     {UploadKey::Upload, "Upload", "0", false, "0 or 1 (off, on)",
-     "Upload the weather to APRS-IS or CWOP after the polls"},
+     "upload the weather to APRS-IS or CWOP after the polls"},
     {UploadKey::Callsign, "Callsign", "", false,
      "a call sign with an optional SSID (N0CALL-13) or a CWOP id (CW1234)",
-     "The call or CWOP id the weather goes out under"},
+     "the call or CWOP id the weather goes out under"},
     {UploadKey::Passcode, "Passcode", "-1", true, "a number from 0 to 32767, or -1 for none",
-     "The call's APRS-IS passcode; a CWOP id needs none"},
+     "the call's APRS-IS passcode; a CWOP id needs none"},
     {UploadKey::Latitude, "Latitude", "", false,
      "degrees^minutes and N or S (42^37.14N), or decimal degrees (42.619)",
-     "The station's latitude"},
+     "the station's latitude"},
     {UploadKey::Longitude, "Longitude", "", false,
      "degrees^minutes and E or W (071^20.83W), or decimal degrees (-71.347)",
-     "The station's longitude"},
+     "the station's longitude"},
     {UploadKey::UploadServer, "UploadServer", "", false,
      "host:port, or nothing for the usual server of the call",
-     "The server; empty: cwop.aprs.net:14580 for a CWOP id, rotate.aprs2.net:14580 otherwise"},
+     "the server; empty: cwop.aprs.net:14580 for a CWOP id, rotate.aprs2.net:14580 otherwise"},
     {UploadKey::UploadInterval, "UploadInterval", "10", false,
-     "a whole number of minutes from 5 to 1440", "Minutes between uploads"},
+     "a whole number of minutes from 5 to 1440", "minutes between uploads"},
 }};
 
 inline constexpr int kMinimumUploadMinutes = 5;
@@ -79,8 +79,8 @@ private:
 
 // Throws StoreError when the file cannot be read.
 UploadSettings readUploadSettings(const SettingsStore& store);
-// Writes every key; before a passcode goes into the file, the file is made its owner's alone.
-// Throws StoreError.
+// Writes every key in one save; before a passcode goes into the file, the file is made its
+// owner's alone. Throws StoreError.
 void writeUploadSettings(SettingsStore& store, const UploadSettings& settings);
 
 // What is wrong with one value as given, in a sentence that names the setting; nullopt when it

@@ -163,8 +163,11 @@ private:
         for (const NamedSetting& setting : namedSettings()) {
             const std::string stored = m_store.read(setting.section, setting.key);
             if (!stored.empty() && !storedText(setting, stored))
-                say("Settings", setting.name + " is \"" + stored +
-                                    "\", which it should not be: it takes " + takesText(setting));
+                say("Settings", setting.name +
+                                    (setting.secret ? " is not what it takes: "
+                                                    : " is \"" + stored +
+                                                          "\", which it should not be: it takes ") +
+                                    takesText(setting));
         }
         loadSettings(m_state, m_store, m_messages, [](const std::string&) {});
         // What the start-up read said belongs here, not to the poll.

@@ -10,9 +10,13 @@ namespace {
 
 constexpr const char* kWho = "ventrex config: ";
 
+// A secret shows as stars once one is set; its default (none) shows as it is.
+std::string shown(const NamedSetting& setting, const std::string& text) {
+    return setting.secret && text != setting.defaultValue ? "****" : text;
+}
+
 std::string shown(const NamedSetting& setting, const SettingsStore& store) {
-    const std::string text = currentText(setting, store);
-    return setting.secret && !text.empty() ? "(not shown)" : text;
+    return shown(setting, currentText(setting, store));
 }
 
 int list(const SettingsStore& store, std::ostream& out) {
@@ -54,8 +58,7 @@ int save(const std::vector<std::string>& pairs, SettingsStore& store, SerialPort
         return kCommandFailed;
     }
     for (const SettingChange& change : checked.changes) {
-        out << change.setting->name << " = "
-            << (change.setting->secret ? "(not shown)" : change.stored);
+        out << change.setting->name << " = " << shown(*change.setting, change.stored);
         if (change.device)
             out << " (Com" << change.stored << " is now " << *change.device << ")";
         out << '\n';

@@ -183,6 +183,43 @@ TEST_F(SettingChangesTest, ARelativeDownloadFileIsStoredInFull) {
               (std::filesystem::current_path() / "download.txt").string());
 }
 
+// The upload's values together: what is stored counts with what is given, and only a change
+// of the upload's own values is held up by them.
+TEST_F(SettingChangesTest, TheUploadsValuesAreCheckedTogetherWithWhatIsStored) {
+    store.texts = {{"Upload/Upload", "1"},
+                   {"Upload/Callsign", "CW1234"},
+                   {"Upload/Latitude", "42^37.14N"},
+                   {"Upload/Longitude", "071^20.83W"}};
+    struct Case {
+        std::vector<std::string> pairs;
+        std::vector<std::string> refusals;
+    };
+    const Case cases[] = {
+        {{"Callsign=N0CALL"},
+         {"Callsign N0CALL is a licensed call: APRS-IS drops the packets of a login without a "
+          "passcode, so give its Passcode."}},
+        {{"Callsign=N0CALL", "Passcode=13023"}, {}},
+        {{"Latitude="},
+         {"Upload is on, but the station's Latitude and Longitude are not both given."}},
+        {{"Latitude=", "Upload=off"}, {}},
+        {{"Callsign=cw5678"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pairs.front());
+        EXPECT_EQ(check(c.pairs).refusals, c.refusals);
+    }
+    // A hand-made fault in the group does not hold up the other settings.
+    store.texts["Upload/UploadInterval"] = "2";
+    EXPECT_TRUE(check({"Baud=2400"}).refusals.empty());
+    EXPECT_EQ(check({"Callsign=CW5678"}).refusals,
+              (std::vector<std::string>{
+                  "UploadInterval \"2\" is not a whole number of minutes from 5 to 1440."}));
+    // Stored as the Internet part stores them: the call in capitals.
+    const SettingChanges lower = check({"Callsign= cw5678 "});
+    ASSERT_EQ(lower.changes.size(), 1u);
+    EXPECT_EQ(lower.changes[0].stored, "CW5678");
+}
+
 // All or nothing: a save that fails puts the port's old link back.
 TEST_F(SettingChangesTest, AFailedSaveLeavesTheLinksAsTheyWere) {
     FailingStore failing;

@@ -128,12 +128,22 @@ TEST_F(SetupCommands, EverySettingRoundTripsAndTheOptionsWindowTakesIt) {
         {"StationType", "ultimeter", "1"},
         {"DateStyle", "us", "US"},
         {"AutoStart", "on", "1"},
+        // The upload's group, named in the file too.
+        {"Upload", "on", "1"},
+        {"Callsign", "n0call-13", "N0CALL-13"},
+        {"Passcode", "13023", "13023"},
+        {"Latitude", "42^37.14N", "42^37.14N"},
+        {"Longitude", "-71.347", "-71.347"},
+        {"UploadServer", "127.0.0.1:14580", "127.0.0.1:14580"},
+        {"UploadInterval", "15", "15"},
     };
     std::vector<std::string> pairs{"config"};
     std::string listing;
     for (const Row& row : rows) {
         pairs.push_back(std::string(row.name) + "=" + row.given);
-        listing += std::string(row.name) + " = " + row.stored + "\n";
+        // The passcode is never shown.
+        listing += std::string(row.name) + " = " +
+                   (row.name == std::string("Passcode") ? "****" : row.stored) + "\n";
     }
     const auto saved = ventrex(pairs);
     ASSERT_EQ(saved.status, 0) << saved.err;
@@ -141,10 +151,14 @@ TEST_F(SetupCommands, EverySettingRoundTripsAndTheOptionsWindowTakesIt) {
                              ". The desktop program takes the change at its next start, ventrex "
                              "--headless when it is reloaded (systemctl --user reload ventrex).\n");
     EXPECT_EQ(saved.err, "");
+    // With a passcode in it, the file is its owner's alone.
+    EXPECT_EQ(fs::status(settingsFile).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 
     const auto listed = ventrex({"config"});
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, listing);
+    const IniSettingsStore file(QString::fromStdString(settingsFile.string()));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].name);
         std::string lower = rows[i].name;
@@ -152,9 +166,14 @@ TEST_F(SetupCommands, EverySettingRoundTripsAndTheOptionsWindowTakesIt) {
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const auto one = ventrex({"config", lower});
         EXPECT_EQ(one.status, 0);
-        EXPECT_EQ(one.out, rows[i].stored + "\n");
-        EXPECT_EQ(stored(static_cast<int>(i) + 1), rows[i].stored);
+        const bool secret = rows[i].name == std::string("Passcode");
+        EXPECT_EQ(one.out, (secret ? "****" : rows[i].stored) + "\n");
+        if (i < static_cast<std::size_t>(kSettingCount))
+            EXPECT_EQ(stored(static_cast<int>(i) + 1), rows[i].stored);
+        else
+            EXPECT_EQ(file.read("Upload", rows[i].name), rows[i].stored);
     }
+    EXPECT_FALSE(contains(listed.out + listed.err + saved.out + saved.err, "13023"));
     const auto two = ventrex({"config", "Baud", "AutoStart"});
     EXPECT_EQ(two.out, "19200\n1\n");
 
@@ -208,6 +227,27 @@ TEST_F(SetupCommands, EveryRefusalLeavesTheSettingsFileAsItWas) {
              "\" (it is an ordinary file): " + takesPort},
         {{"Colour=red"}, "there is no setting called \"Colour\" (ventrex config lists them)"},
         {{"baud=2400", "Baud=4800"}, "Baud is given more than once"},
+        // The upload's values, alone and together, as the options window's Internet part
+        // takes them; a passcode is never repeated.
+        {{"Passcode=12x45"},
+         "Passcode cannot be what was given: it takes a number from 0 to 32767, or -1 for none"},
+        {{"UploadInterval=4"},
+         "UploadInterval cannot be \"4\": it takes a whole number of minutes from 5 to 1440"},
+        {{"Upload=yes"}, "Upload cannot be \"yes\": it takes 0 or 1 (off, on)"},
+        {{"Callsign=N0CALL-16"},
+         "Callsign cannot be \"N0CALL-16\": it takes a call sign with an optional SSID "
+         "(N0CALL-13) or a CWOP id (CW1234)"},
+        {{"Latitude=91^00.00N"},
+         "Latitude cannot be \"91^00.00N\": it takes degrees^minutes and N or S (42^37.14N), "
+         "or decimal degrees (42.619)"},
+        {{"UploadServer=rotate.aprs2.net"},
+         "UploadServer cannot be \"rotate.aprs2.net\": it takes host:port, or nothing for the "
+         "usual server of the call"},
+        {{"Callsign=N0CALL"},
+         "Callsign N0CALL is a licensed call: APRS-IS drops the packets of a login without a "
+         "passcode, so give its Passcode."},
+        {{"Upload=on", "Callsign=CW1234"},
+         "Upload is on, but the station's Latitude and Longitude are not both given."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
@@ -217,6 +257,7 @@ TEST_F(SetupCommands, EveryRefusalLeavesTheSettingsFileAsItWas) {
         EXPECT_EQ(end.status, 2);
         EXPECT_EQ(end.out, "");
         EXPECT_EQ(end.err, "ventrex config: " + c.says + "\nventrex config: nothing was saved\n");
+        EXPECT_FALSE(contains(end.err, "12x45"));
     }
     const auto mixed = ventrex({"config", "Interval=20", "Baud"});
     EXPECT_EQ(mixed.status, 2);
