@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/AppIdentity.h"
@@ -102,9 +103,12 @@ constexpr QtOption kQtOptions[] = {
 
 std::string configUsage() {
     std::string text(kConfigUsage);
+    std::size_t longest = 0;
+    for (const NamedSetting& setting : namedSettings())
+        longest = std::max(longest, setting.name.size());
     for (const NamedSetting& setting : namedSettings()) {
         std::string name = "  " + setting.name;
-        name.resize(16, ' ');
+        name.resize(longest + 4, ' ');
         text += name + takesText(setting) + "\n";
     }
     return text;

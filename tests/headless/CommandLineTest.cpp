@@ -73,12 +73,16 @@ TEST(CommandLine, HelpAndVersion) {
         EXPECT_EQ(command.kind, Kind::Show);
         EXPECT_EQ(command.text.substr(0, c.start.size()), c.start);
     }
-    // The config command's help lists every setting with what it takes.
+    // The config command's help lists every setting with what it takes, in one column that
+    // the longest name does not run into.
     const std::string help = parse({"config", "--help"}).text;
-    EXPECT_NE(help.find("\n  Baud          1200, 2400, 4800, 9600, 14400 or 19200\n"),
+    EXPECT_NE(help.find("\n  Baud            1200, 2400, 4800, 9600, 14400 or 19200\n"),
               std::string::npos)
         << help;
-    EXPECT_NE(help.find("\n  AutoStart     0 or 1 (off, on)\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  AutoStart       0 or 1 (off, on)\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  UploadInterval  a whole number of minutes from 5 to 1440\n"),
+              std::string::npos)
+        << help;
 }
 
 TEST(CommandLine, WhatDoesNotMakeSenseIsRefusedWithTheWordThatDoesNot) {
