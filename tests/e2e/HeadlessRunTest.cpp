@@ -40,17 +40,9 @@ protected:
 
     // No display of any kind; a clock from libfaketime when given.
     test::EnvironmentChange environment(const std::string& faketime = {}) const {
-        test::EnvironmentChange env;
-        env.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
-        env.set = {{"XDG_CONFIG_HOME", (dir / "cfg").string()},
-                   {"XDG_STATE_HOME", (dir / "state").string()},
-                   {"LC_ALL", "en_GB.UTF-8"}};
-        if (!faketime.empty()) {
-            env.set["LD_PRELOAD"] = VENTREX_FAKETIME_LIB;
-            env.set["FAKETIME"] = faketime;
-            env.set["FAKETIME_NO_CACHE"] = "1";
-            env.set["ASAN_OPTIONS"] = test::kFaketimeAsanOptions;
-        }
+        test::EnvironmentChange env = test::headlessEnvironment(dir.path());
+        if (!faketime.empty())
+            test::fakeClock(env, VENTREX_FAKETIME_LIB, faketime);
         return env;
     }
 
@@ -392,8 +384,8 @@ TEST_F(HistoryCommand, LoadsNoWindowSystemLibrary) {
     const auto end = test::runProgram({VENTREX_PROGRAM, "history"}, dir.path(), env);
     EXPECT_EQ(end.status, 0);
     EXPECT_NE(end.err.find("file=libQt6Core.so"), std::string::npos) << end.err;
-    for (const char* library : {"libQt6Gui", "libQt6Widgets", "libventrex-desktop",
-                                "libventrex-history", "libQt6Charts"})
+    for (const char* library :
+         {"libQt6Gui", "libQt6Widgets", "libventrex-desktop", "libventrex-history", "libQt6Charts"})
         EXPECT_EQ(end.err.find(library), std::string::npos) << library;
 }
 

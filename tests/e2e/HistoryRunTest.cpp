@@ -108,16 +108,9 @@ protected:
         char when[64];
         std::snprintf(when, sizeof when, "@2024-03-%02d %02d:00:00", 4 + (22 + hour) / 24,
                       (22 + hour) % 24);
-        test::EnvironmentChange env;
-        env.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
-        env.set = {{"XDG_CONFIG_HOME", (dir / "cfg").string()},
-                   {"XDG_STATE_HOME", (dir / "state").string()},
-                   {"LC_ALL", "en_GB.UTF-8"},
-                   {"TZ", "UTC"},
-                   {"LD_PRELOAD", VENTREX_FAKETIME_LIB},
-                   {"FAKETIME", when},
-                   {"FAKETIME_NO_CACHE", "1"},
-                   {"ASAN_OPTIONS", test::kFaketimeAsanOptions}};
+        test::EnvironmentChange env = test::headlessEnvironment(dir.path());
+        env.set["TZ"] = "UTC";
+        test::fakeClock(env, VENTREX_FAKETIME_LIB, when);
         auto end = test::runProgram({VENTREX_PROGRAM, "--once"}, dir / "run", env);
         station.signal(SIGTERM);
         station.waitExit(10s);

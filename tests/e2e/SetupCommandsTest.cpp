@@ -57,14 +57,7 @@ class SetupCommands : public ::testing::Test {
 protected:
     SetupCommands() { fs::create_directories(station); }
 
-    test::EnvironmentChange environment() const {
-        test::EnvironmentChange env;
-        env.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
-        env.set = {{"XDG_CONFIG_HOME", config.string()},
-                   {"XDG_STATE_HOME", (dir / "state").string()},
-                   {"LC_ALL", "en_GB.UTF-8"}};
-        return env;
-    }
+    test::EnvironmentChange environment() const { return test::headlessEnvironment(dir.path()); }
     test::ProgramEnd ventrex(std::vector<std::string> arguments,
                              const test::EnvironmentChange& env) const {
         arguments.insert(arguments.begin(), VENTREX_PROGRAM);

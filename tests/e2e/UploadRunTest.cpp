@@ -54,16 +54,9 @@ protected:
 
     // No display, the test's own folders, UTC, and a clock from libfaketime.
     test::EnvironmentChange environment(const std::string& faketime) const {
-        test::EnvironmentChange env;
-        env.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
-        env.set = {{"XDG_CONFIG_HOME", (dir / "cfg").string()},
-                   {"XDG_STATE_HOME", (dir / "state").string()},
-                   {"LC_ALL", "en_GB.UTF-8"},
-                   {"TZ", "UTC"},
-                   {"LD_PRELOAD", VENTREX_FAKETIME_LIB},
-                   {"FAKETIME", faketime},
-                   {"FAKETIME_NO_CACHE", "1"},
-                   {"ASAN_OPTIONS", test::kFaketimeAsanOptions}};
+        test::EnvironmentChange env = test::headlessEnvironment(dir.path());
+        env.set["TZ"] = "UTC";
+        test::fakeClock(env, VENTREX_FAKETIME_LIB, faketime);
         return env;
     }
 

@@ -22,6 +22,22 @@ int count(const std::string& text, const std::string& what) {
     return n;
 }
 
+EnvironmentChange headlessEnvironment(const std::filesystem::path& home) {
+    EnvironmentChange env;
+    env.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
+    env.set = {{"XDG_CONFIG_HOME", (home / "cfg").string()},
+               {"XDG_STATE_HOME", (home / "state").string()},
+               {"LC_ALL", "en_GB.UTF-8"}};
+    return env;
+}
+
+void fakeClock(EnvironmentChange& env, const std::string& library, const std::string& faketime) {
+    env.set["LD_PRELOAD"] = library;
+    env.set["FAKETIME"] = faketime;
+    env.set["FAKETIME_NO_CACHE"] = "1";
+    env.set["ASAN_OPTIONS"] = kFaketimeAsanOptions;
+}
+
 void writeSettings(const std::filesystem::path& configHome,
                    const std::map<int, std::string>& keys) {
     std::filesystem::create_directories(configHome / "ventrex");

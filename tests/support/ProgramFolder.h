@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "tests/support/ChildProgram.h"
+
 namespace ventrex::test {
 
 // Whole-program tests: the program runs in a folder of the test's own and is watched from
@@ -24,6 +26,12 @@ int count(const std::string& text, const std::string& what);
 // constructor allocates before anything else has read the clock) the program hangs for good.
 inline constexpr const char* kFaketimeAsanOptions =
     "verify_asan_link_order=0:detect_leaks=0:allocator_release_to_os_interval_ms=-1";
+
+// The program's environment without a display of any kind: its settings under home/cfg, its
+// state under home/state, British English.
+EnvironmentChange headlessEnvironment(const std::filesystem::path& home);
+// The program's clock from libfaketime (the library at `library`), set by a FAKETIME text.
+void fakeClock(EnvironmentChange& env, const std::string& library, const std::string& faketime);
 
 // The settings file under the folder that XDG_CONFIG_HOME names: [Properties] with the keys.
 void writeSettings(const std::filesystem::path& configHome, const std::map<int, std::string>& keys);
