@@ -17,6 +17,7 @@
 #include "platform/SqliteWeatherHistory.h"
 #include "tests/support/AprsDecoder.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/HistoryRows.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
 
@@ -294,18 +295,7 @@ protected:
 
     void seed() const {
         SqliteWeatherHistory history(store());
-        HistoryRow recent;
-        recent.time = 1773133200; // 2026-03-10 09:00 UTC
-        recent.source = "vantage";
-        recent.windDirection = 225;
-        recent.windMph = 6;
-        recent.gustMph = 12;
-        recent.temperatureF = -3.5;
-        recent.rainLastHourInches = 0.02;
-        recent.rainLast24HoursInches = 0.35;
-        recent.rainOfDayInches = 0.12;
-        recent.humidity = 85;
-        recent.pressureHpa = 1013.2;
+        const HistoryRow recent = test::fullVantageRow(1773133200); // 2026-03-10 09:00 UTC
         HistoryRow older;
         older.time = 1773036900; // 2026-03-09 06:15 UTC
         older.source = "file";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/HistoryCsv.h"
+#include "tests/support/HistoryRows.h"
 #include "tests/support/ScopedTimeZone.h"
 
 namespace ventrex {
@@ -31,18 +32,7 @@ private:
 };
 
 HistoryRow fullRow() {
-    HistoryRow row;
-    row.time = kWinterNoonUtc;
-    row.source = "vantage";
-    row.windDirection = 225;
-    row.windMph = 6;
-    row.gustMph = 12;
-    row.temperatureF = -3.5;
-    row.rainLastHourInches = 0.02;
-    row.rainLast24HoursInches = 0.35;
-    row.rainOfDayInches = 0.12;
-    row.humidity = 85;
-    row.pressureHpa = 1013.2;
+    HistoryRow row = test::fullVantageRow(kWinterNoonUtc);
     row.rainTotalInches = 14.07; // the counter is the store's own business
     return row;
 }
@@ -94,22 +84,14 @@ TEST(HistoryCsv, TimesCarryTheirZonesOffset) {
 
 TEST(HistoryCsv, DurationsOfSince) {
     const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
-        {"24h", 86400},
-        {"7d", 7 * 86400},
-        {"90m", 5400},
-        {"3600s", 3600},
-        {"2w", 14 * 86400},
-        {"", std::nullopt},
-        {"h", std::nullopt},
-        {"24", std::nullopt},
-        {"0h", std::nullopt},
-        {"-5h", std::nullopt},
-        {"+5h", std::nullopt},
-        {"1.5h", std::nullopt},
-        {"24H", std::nullopt},
-        {" 24h", std::nullopt},
-        {"24hh", std::nullopt},
-        {"99999999999999999d", std::nullopt},
+        {"24h", 86400},         {"7d", 7 * 86400},
+        {"90m", 5400},          {"3600s", 3600},
+        {"2w", 14 * 86400},     {"", std::nullopt},
+        {"h", std::nullopt},    {"24", std::nullopt},
+        {"0h", std::nullopt},   {"-5h", std::nullopt},
+        {"+5h", std::nullopt},  {"1.5h", std::nullopt},
+        {"24H", std::nullopt},  {" 24h", std::nullopt},
+        {"24hh", std::nullopt}, {"99999999999999999d", std::nullopt},
     };
     for (const auto& [text, seconds] : cases) {
         SCOPED_TRACE(text);
