@@ -84,14 +84,22 @@ TEST(HistoryCsv, TimesCarryTheirZonesOffset) {
 
 TEST(HistoryCsv, DurationsOfSince) {
     const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
-        {"24h", 86400},         {"7d", 7 * 86400},
-        {"90m", 5400},          {"3600s", 3600},
-        {"2w", 14 * 86400},     {"", std::nullopt},
-        {"h", std::nullopt},    {"24", std::nullopt},
-        {"0h", std::nullopt},   {"-5h", std::nullopt},
-        {"+5h", std::nullopt},  {"1.5h", std::nullopt},
-        {"24H", std::nullopt},  {" 24h", std::nullopt},
-        {"24hh", std::nullopt}, {"99999999999999999d", std::nullopt},
+        {"24h", 86400},
+        {"7d", 7 * 86400},
+        {"90m", 5400},
+        {"3600s", 3600},
+        {"2w", 14 * 86400},
+        {"", std::nullopt},
+        {"h", std::nullopt},
+        {"24", std::nullopt},
+        {"0h", std::nullopt},
+        {"-5h", std::nullopt},
+        {"+5h", std::nullopt},
+        {"1.5h", std::nullopt},
+        {"24H", std::nullopt},
+        {" 24h", std::nullopt},
+        {"24hh", std::nullopt},
+        {"99999999999999999d", std::nullopt},
     };
     for (const auto& [text, seconds] : cases) {
         SCOPED_TRACE(text);
